@@ -2,7 +2,7 @@
 // with no windows, so that the reader is measured alone over real files.
 #include "host/window_system.h"
 
-namespace quindarvel::host {
+namespace quindarvel::WindowSystem {
 
 void EnumWindows(EnumWindowsProc, void*) {}
 std::int32_t GetWindowTextLengthA(WindowHandle) { return 0; }
@@ -15,4 +15,4 @@ void SetWindowPos(WindowHandle, WindowHandle, std::int32_t, std::int32_t, std::i
                   std::int32_t, std::uint32_t) {}
 void MessageBoxA(WindowHandle, const char*, const char*, std::uint32_t) {}
 
-}  // namespace quindarvel::host
+}  // namespace quindarvel::WindowSystem

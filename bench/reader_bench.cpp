@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/failure.h"
 #include "config/config_reader.h"
-#include "host/failure.h"
 
 namespace {
 

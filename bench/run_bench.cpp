@@ -3,8 +3,8 @@
 // that makes only the host calls a run can't avoid. For M top-level windows and K
 // entries, each run is timed from start to exit, several times after a warm-up, with
 // the three programs interleaved so that drift hits them alike.
-// Usage: run_bench <folder with quindarvel.exe, floor_program.exe, empty_program.exe,
-//        fixture.exe> [runs per point, default 15]
+// Usage: run_bench <win32 build folder: quindarvel.exe, bench/floor_program.exe,
+//        bench/empty_program.exe, tests/e2e/fixture.exe> [runs per point, default 15]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -79,13 +79,15 @@ int main(int argc, char** argv) {
     }
     const fs::path build = fs::absolute(argv[1]);
     const int runs = argc > 2 ? std::atoi(argv[2]) : 15;
-    Executables() = {(build / "quindarvel.exe").string(), (build / "fixture.exe").string()};
+    if (!UseExecutables(build / "quindarvel.exe", build / "tests" / "e2e" / "fixture.exe"))
+        return 2;
 
     Program quindarvel{"quindarvel", {}, {}}, floor{"floor", {}, {}}, empty{"empty", {}, {}};
     for (Program* p : {&quindarvel, &floor, &empty}) {
-        const std::string file =
-            p == &quindarvel ? "quindarvel.exe" : std::string(p->name) + "_program.exe";
-        p->exe = p->dir.path() / file;
+        const fs::path file = p == &quindarvel
+                                  ? fs::path("quindarvel.exe")
+                                  : "bench" / fs::path(std::string(p->name) + "_program.exe");
+        p->exe = p->dir.path() / file.filename();
         fs::copy_file(build / file, p->exe);
     }
 

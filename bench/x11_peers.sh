@@ -13,31 +13,16 @@ trap 'rm -rf "$work"' EXIT
 cp "$build/quindarvel" "$work/"
 
 now() { date +%s%N; }
-hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
+source "$(dirname "$0")/../tests/fixture_client.sh"
 
-# Starts the fixture with M windows and reads their outer rectangles into rects[].
+# Starts the fixture with M windows.
 start_windows() {
     local m=$1
-    coproc FIX { "$build/tests/x11/x11_fixture"; }
+    fixture_start "$build/tests/x11/x11_fixture"
     for i in $(seq 0 $((m - 1))); do
-        printf 'window %d %d 60 40 nw %s\n' $(((i % 25) * 64)) $(((i / 25) % 20 * 50)) \
-            "$(hex "$(printf 'qv-peer %04d' "$i")")" >&"${FIX[1]}"
+        fixture_window "$(((i % 25) * 64)) $(((i / 25) % 20 * 50)) 60 40 nw" "$(printf 'qv-peer %04d' "$i")"
     done
-    echo go >&"${FIX[1]}"
-    IFS=$' \t\r' read -r -t 120 ready <&"${FIX[0]}"
-    [ "$ready" = ready ] || { echo "the fixture did not start" >&2; exit 1; }
-}
-dump() {
-    ids=() rects=()
-    echo dump >&"${FIX[1]}"
-    while IFS=$' \t\r' read -r -t 60 kind a b c d e f <&"${FIX[0]}"; do
-        [ "$kind" = end ] && break
-        if [ "$kind" = win ]; then ids[$a]=$b; rects[$a]="$c $d $e $f"; fi
-    done
-}
-stop_windows() {
-    exec {FIX[1]}>&-
-    wait "$FIX_PID" 2>/dev/null || true
+    fixture_go
 }
 
 # The rules' outer rectangle for doubling: each edge moves out by half the size.
@@ -56,7 +41,7 @@ for m in 10 100 1000; do
     done
     for tool in quindarvel xdotool wmctrl; do
         start_windows "$m"
-        dump
+        fixture_dump
         before=("${rects[@]}")
         read -r ext_l ext_r ext_t ext_b < <(xprop -id "${ids[0]}" _NET_FRAME_EXTENTS |
             sed -E 's/.*= //; s/,//g')
@@ -81,7 +66,7 @@ for m in 10 100 1000; do
         esac
         end=$(now)
         sleep 1
-        dump
+        fixture_dump
         exact=0
         for i in "${targets[@]}"; do
             [ "${rects[$i]}" = "$(doubled "${before[$i]}")" ] && exact=$((exact + 1))
@@ -89,7 +74,7 @@ for m in 10 100 1000; do
         awk -v m="$m" -v where="$where" -v tool="$tool" -v ns=$((end - start)) -v k="$k" \
             -v exact="$exact" \
             'BEGIN { printf "%6d  %-7s %-11s %14.2f  %d of %d\n", m, where, tool, ns / 1e6 / k, exact, k }'
-        stop_windows
+        fixture_stop
     done
   done
 done

@@ -25,42 +25,30 @@ echo "quindarvel.cfg:"
 sed 's/\r$//; s/^/    /' "$work/quindarvel.cfg"
 echo
 
-coproc FIXTURE { wine build/win32/fixture.exe; }
+source tests/fixture_client.sh
+fixture_start wine build/win32/tests/e2e/fixture.exe
 for i in "${!titles[@]}"; do
-    hex=$(printf '%s' "${titles[$i]}" | od -An -tx1 | tr -d ' \n')
-    echo "window ${specs[$i]} 1 overlapped $hex" >&"${FIXTURE[1]}"
+    fixture_window "${specs[$i]} 1 overlapped" "${titles[$i]}"
 done
-echo go >&"${FIXTURE[1]}"
-IFS=$' \t\r' read -r -t 30 ready <&"${FIXTURE[0]}"
-[ "$ready" = "ready" ] || { echo "the sample windows did not appear" >&2; exit 1; }
+fixture_go
 
-# Prints "left top right bottom" per sample window, in order.
-dump() {
-    echo dump >&"${FIXTURE[1]}"
-    while IFS=$' \t\r' read -r -t 30 kind rest <&"${FIXTURE[0]}"; do
-        [ "$kind" = end ] && break
-        if [ "$kind" = win ]; then
-            read -r _ _ l t r b _ <<<"$rest"
-            echo "$l $t $r $b"
-        fi
-    done
-}
 describe() {
     read -r l t r b <<<"$1"
     printf '(%d,%d)-(%d,%d) %dx%d' "$l" "$t" "$r" "$b" $((r - l)) $((b - t))
 }
 
-mapfile -t before < <(dump)
+fixture_dump
+before=("${rects[@]}")
 set +e
 wine "$work/quindarvel.exe"
 status=$?
 set -e
-mapfile -t after < <(dump)
+fixture_dump
+after=("${rects[@]}")
 
 printf '%-20s %-32s %s\n' window before after
 for i in "${!titles[@]}"; do
     printf '%-20s %-32s %s\n' "${titles[$i]}" "$(describe "${before[$i]}")" "$(describe "${after[$i]}")"
 done
 echo "exit status: $status"
-exec {FIXTURE[1]}>&-
-wait
+fixture_stop

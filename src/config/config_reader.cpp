@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "base/failure.h"
 #include "config/percentage.h"
-#include "host/failure.h"
 
 namespace quindarvel {
 namespace {
@@ -40,8 +40,8 @@ std::string IoErrorMessage(std::uint32_t code) {
 }
 
 bool ConfigReader::Open(const char* path) {
-    file_ =
-        host::CreateFileA(path, kGenericRead, kFileShareRead, kOpenExisting, kFileAttributeNormal);
+    file_ = WindowSystem::CreateFileA(path, kGenericRead, kFileShareRead, kOpenExisting,
+                                      kFileAttributeNormal);
     pos_ = len_ = 0;
     return file_ != kNoFile;
 }
@@ -49,7 +49,7 @@ bool ConfigReader::Open(const char* path) {
 unsigned char ConfigReader::Peek() {
     if (pos_ == len_) {
         std::uint32_t count = 0;
-        std::uint32_t error = host::ReadFile(file_, buffer_, kBufferSize, &count);
+        std::uint32_t error = WindowSystem::ReadFile(file_, buffer_, kBufferSize, &count);
         if (error == kErrorBrokenPipe) {
             count = 0;
         } else if (error != 0) {
@@ -106,7 +106,7 @@ ZoomEntry ConfigReader::NextEntry() {
 }
 
 void ConfigReader::Close() {
-    std::uint32_t error = host::CloseHandle(file_);
+    std::uint32_t error = WindowSystem::CloseHandle(file_);
     file_ = kNoFile;
     if (error != 0) RaiseFailure(FailureKind::EInOutError, IoErrorMessage(error));
 }

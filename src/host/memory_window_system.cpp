@@ -39,7 +39,7 @@ Window* FindWindow(WindowHandle handle) {
 
 }  // namespace memory_host
 
-namespace host {
+namespace WindowSystem {
 
 using memory_host::File;
 using memory_host::FindWindow;
@@ -166,5 +166,5 @@ bool IsDBCSLeadByte(std::uint8_t byte) {
     return false;
 }
 
-}  // namespace host
+}  // namespace WindowSystem
 }  // namespace quindarvel

@@ -13,7 +13,7 @@
 
 extern "C" char __executable_start;  // the first byte of the executable's image
 
-namespace quindarvel::host {
+namespace quindarvel::WindowSystem {
 namespace {
 
 // errno as the Windows error code with the same meaning, so that the messages are
@@ -94,4 +94,4 @@ bool IsDBCSEnabled() { return false; }
 
 bool IsDBCSLeadByte(std::uint8_t) { return false; }
 
-}  // namespace quindarvel::host
+}  // namespace quindarvel::WindowSystem

@@ -7,7 +7,7 @@
 
 #include "host/window_system.h"
 
-namespace quindarvel::host {
+namespace quindarvel::WindowSystem {
 namespace {
 
 template <typename Function>
@@ -130,4 +130,4 @@ bool IsDBCSEnabled() {
 
 bool IsDBCSLeadByte(std::uint8_t byte) { return ::IsDBCSLeadByte(byte) != FALSE; }
 
-}  // namespace quindarvel::host
+}  // namespace quindarvel::WindowSystem

@@ -2,6 +2,12 @@
 // knowing where its character began.
 #include "run/module_path.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "host/window_system.h"
+
 namespace quindarvel {
 namespace {
 
@@ -21,6 +27,14 @@ std::size_t ThroughLastDelimiter(std::string_view path, std::string_view delimit
 }
 
 }  // namespace
+
+ExecutablePath ModulePath() {
+    const std::uint32_t size = WindowSystem::GetPathRules().module_path_buffer;
+    std::string module(size, '\0');
+    const std::uint32_t copied = WindowSystem::GetModuleFileNameA(module.data(), size);
+    module.resize(strnlen(module.data(), std::min(copied, size)));
+    return {std::move(module), copied != 0 && copied < size};
+}
 
 std::size_t DirectoryLength(std::string_view path, std::string_view delimiters,
                             LeadBytePredicate is_lead_byte) {

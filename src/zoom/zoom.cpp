@@ -7,7 +7,7 @@
 #include <new>
 #include <utility>
 
-#include "host/failure.h"
+#include "base/failure.h"
 #include "zoom/growth.h"
 
 namespace quindarvel {
@@ -21,7 +21,7 @@ struct Lookup {
 
 bool VisitWindow(WindowHandle window, void* context) {
     auto& lookup = *static_cast<Lookup*>(context);
-    const std::int32_t length = host::GetWindowTextLengthA(window);
+    const std::int32_t length = WindowSystem::GetWindowTextLengthA(window);
     // A title that can't be held (its size doesn't fit the call, or memory runs out)
     // can't be compared; the window is passed over like an untitled one.
     if (length <= 0 || length == std::numeric_limits<std::int32_t>::max()) return true;
@@ -31,7 +31,7 @@ bool VisitWindow(WindowHandle window, void* context) {
         return true;
     }
     // Whatever the window fails to copy stays NUL.
-    host::GetWindowTextA(window, lookup.title.data(), length + 1);
+    WindowSystem::GetWindowTextA(window, lookup.title.data(), length + 1);
     lookup.title.resize(static_cast<std::size_t>(length));
     AsciiUpper(lookup.title);
     if (TitleContains(lookup.title, lookup.pattern)) lookup.result = window;
@@ -54,17 +54,17 @@ WindowHandle FindTargetWindow(std::string pattern) {
     Lookup lookup;
     lookup.pattern = std::move(pattern);
     AsciiUpper(lookup.pattern);
-    host::EnumWindows(VisitWindow, &lookup);
+    WindowSystem::EnumWindows(VisitWindow, &lookup);
     return lookup.result;
 }
 
 void ZoomWindow(WindowHandle window, std::int32_t percentage) {
     WindowRect rect;
-    host::GetWindowRect(window, &rect);
+    WindowSystem::GetWindowRect(window, &rect);
     const std::optional<Placement> placement = ComputePlacement(rect, percentage);
     if (!placement) RaiseFailure(FailureKind::EInvalidOp, "Invalid floating point operation");
-    host::SetWindowPos(window, 0, placement->x, placement->y, placement->cx, placement->cy,
-                       kSwpNoZOrder | kSwpNoActivate | kSwpNoSendChanging);
+    WindowSystem::SetWindowPos(window, 0, placement->x, placement->y, placement->cx, placement->cy,
+                               kSwpNoZOrder | kSwpNoActivate | kSwpNoSendChanging);
 }
 
 }  // namespace quindarvel

@@ -22,7 +22,21 @@ bool TakeExecutables(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <quindarvel.exe> <fixture.exe> [gtest flags]\n", argv[0]);
         return false;
     }
-    Executables() = {fs::absolute(argv[1]).string(), fs::absolute(argv[2]).string()};
+    return UseExecutables(argv[1], argv[2]);
+}
+
+bool UseExecutables(const fs::path& exe, const fs::path& fixture) {
+    for (const fs::path& file : {exe, fixture}) {
+        if (!fs::is_regular_file(file)) {
+            std::fprintf(stderr,
+                         "%s is missing: build it first (scripts/test.sh builds every preset; "
+                         "alone, e.g. cmake --preset win32 && cmake --build --preset win32), or "
+                         "point QUINDARVEL_WIN32_BUILD / QUINDARVEL_WIN64_BUILD at the builds\n",
+                         file.string().c_str());
+            return false;
+        }
+    }
+    Executables() = {fs::absolute(exe).string(), fs::absolute(fixture).string()};
     return true;
 }
 
@@ -54,36 +68,58 @@ std::string FromHex(const std::string& hex) {
     return bytes;
 }
 
-Windows::Windows(const std::vector<Win>& windows) : child_({"wine", Executables().fixture}) {
+FixtureClient::FixtureClient(const std::vector<std::string>& argv,
+                             const std::vector<std::string>& windows, int timeout_ms)
+    : child_(argv) {
     std::string spec;
-    for (const Win& w : windows) {
-        spec += "window " + std::to_string(w.rect.left) + " " + std::to_string(w.rect.top) + " " +
-                std::to_string(w.rect.right - w.rect.left) + " " +
-                std::to_string(w.rect.bottom - w.rect.top) + " " + (w.visible ? "1 " : "0 ") +
-                w.style + " " + Hex(w.title) + "\n";
-    }
+    for (const std::string& line : windows) spec += line + "\n";
     child_.Write(spec + "go\n");
-    const auto ready = child_.ReadLine(120000);
-    if (ready != "ready") throw std::runtime_error("the fixture did not start");
+    if (child_.ReadLine(timeout_ms) != "ready")
+        throw std::runtime_error("the fixture did not start");
 }
 
-std::string Windows::Command(const std::string& line, int timeout_ms) {
+std::string FixtureClient::Command(const std::string& line, int timeout_ms) {
     child_.Write(line + "\n");
     const auto answer = child_.ReadLine(timeout_ms);
     if (!answer) throw std::runtime_error("the fixture stopped answering to " + line);
     return *answer;
 }
 
-Snapshot Windows::Dump() {
-    child_.Write("dump\n");
-    Snapshot snapshot;
+std::vector<std::string> FixtureClient::Lines(const std::string& line, int timeout_ms) {
+    child_.Write(line + "\n");
+    std::vector<std::string> lines;
     for (;;) {
-        const auto line = child_.ReadLine(60000);
-        if (!line) throw std::runtime_error("the fixture stopped answering");
-        std::istringstream in(*line);
+        const auto answer = child_.ReadLine(timeout_ms);
+        if (!answer) throw std::runtime_error("the fixture stopped answering to " + line);
+        if (*answer == "end") return lines;
+        lines.push_back(*answer);
+    }
+}
+
+namespace {
+
+std::vector<std::string> WindowLines(const std::vector<Win>& windows) {
+    std::vector<std::string> lines;
+    for (const Win& w : windows) {
+        lines.push_back("window " + std::to_string(w.rect.left) + " " + std::to_string(w.rect.top) +
+                        " " + std::to_string(w.rect.right - w.rect.left) + " " +
+                        std::to_string(w.rect.bottom - w.rect.top) + " " +
+                        (w.visible ? "1 " : "0 ") + w.style + " " + Hex(w.title));
+    }
+    return lines;
+}
+
+}  // namespace
+
+Windows::Windows(const std::vector<Win>& windows)
+    : client_({"wine", Executables().fixture}, WindowLines(windows), 120000) {}
+
+Snapshot Windows::Dump() {
+    Snapshot snapshot;
+    for (const std::string& line : client_.Lines("dump", 60000)) {
+        std::istringstream in(line);
         std::string kind;
         in >> kind;
-        if (kind == "end") break;
         unsigned index = 0;
         std::uint32_t handle = 0;
         Rect r{};
@@ -105,7 +141,7 @@ Snapshot Windows::Dump() {
 }
 
 std::optional<Box> Windows::AnswerBox(int timeout_ms) {
-    std::istringstream in(Command("box " + std::to_string(timeout_ms), timeout_ms + 30000));
+    std::istringstream in(client_.Command("box " + std::to_string(timeout_ms), timeout_ms + 30000));
     std::string kind, hex;
     int ok = 0, cancel = 0;
     Box box;
@@ -118,18 +154,19 @@ std::optional<Box> Windows::AnswerBox(int timeout_ms) {
 }
 
 void Windows::Hold(const std::string& windows_path) {
-    const std::string answer = Command("hold " + Hex(windows_path), 30000);
+    const std::string answer = client_.Command("hold " + Hex(windows_path), 30000);
     if (answer != "held")
         throw std::runtime_error("the fixture could not hold the file: " + answer);
 }
 
 void Windows::StartChurn(const std::string& prefix, int alive) {
-    const std::string answer = Command("churn " + std::to_string(alive) + " " + Hex(prefix), 30000);
+    const std::string answer =
+        client_.Command("churn " + std::to_string(alive) + " " + Hex(prefix), 30000);
     if (answer != "churning") throw std::runtime_error("the fixture did not churn: " + answer);
 }
 
 long Windows::StopChurn() {
-    std::istringstream in(Command("stop", 30000));
+    std::istringstream in(client_.Command("stop", 30000));
     std::string kind;
     long created = 0;
     in >> kind >> created;

@@ -30,6 +30,9 @@ Paths& Executables();
 // test framework has taken its flags; false, after a usage line, when they aren't there.
 bool TakeExecutables(int argc, char** argv);
 
+// Uses these executables; false, after saying which is missing and how to build it.
+bool UseExecutables(const fs::path& exe, const fs::path& fixture);
+
 struct Rect {
     long left, top, right, bottom;
     friend bool operator==(const Rect&, const Rect&) = default;
@@ -71,7 +74,23 @@ struct Box {
 std::string Hex(const std::string& bytes);
 std::string FromHex(const std::string& hex);
 
-// The fixture program holding a set of windows for as long as it lives.
+// A fixture program (the Wine one or the X11 one) spoken to line by line: it takes
+// "window ..." lines and "go", answers "ready" once the windows stand, then answers
+// each command with one line, or a dump with lines up to "end".
+class FixtureClient {
+public:
+    FixtureClient(const std::vector<std::string>& argv, const std::vector<std::string>& windows,
+                  int timeout_ms);
+    // The one-line answer to a command.
+    std::string Command(const std::string& line, int timeout_ms);
+    // The lines answering a command, up to and without "end".
+    std::vector<std::string> Lines(const std::string& line, int timeout_ms);
+
+private:
+    Child child_;
+};
+
+// The Wine fixture program holding a set of windows for as long as it lives.
 class Windows {
 public:
     explicit Windows(const std::vector<Win>& windows);
@@ -87,8 +106,7 @@ public:
     long StopChurn();
 
 private:
-    std::string Command(const std::string& line, int timeout_ms);
-    Child child_;
+    FixtureClient client_;
 };
 
 // A fresh folder, removed afterwards.

@@ -9,14 +9,15 @@
 // and no read may follow the end of data.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "config/config_reader.h"
-#include "host/failure.h"
 #include "host/memory_window_system.h"
 #include "run/run.h"
 #include "zoom/growth.h"
@@ -280,6 +281,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int status = qv::Run();
 
     Check(status == (prediction.failure ? 1 : 0), "exit status");
+    Check(std::count(host.calls.begin(), host.calls.end(), "GetModuleFileNameA 261") == 1,
+          "one module path per run");
 
     // The significant calls, in order, end with the box when the run failed.
     std::vector<std::string> significant;
@@ -317,8 +320,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (prediction.failure) {
         const std::size_t n = host.calls.size();
-        Check(n >= 4 && host.calls[n - 4] == "GetModuleFileNameA 261" &&
-                  host.calls[n - 3] == "IsDBCSEnabled" && host.calls[n - 2] == "GetModuleHandleA",
+        Check(n >= 3 && host.calls[n - 3] == "IsDBCSEnabled" &&
+                  host.calls[n - 2] == "GetModuleHandleA",
               "the report is not all that follows the failure");
         // The box's text, whatever the location of the failure in the image.
         const std::string& box = host.calls.back();

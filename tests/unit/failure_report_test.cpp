@@ -1,9 +1,10 @@
 // The failure report: its text for each kind of failure, and the box that reaches
 // the host.
-#include "host/failure_report.h"
+#include "run/failure_report.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -93,19 +94,18 @@ TEST(ReportText, CutsTheWholeTextAt1023Characters) {
     }
 }
 
-TEST(ReportFailure, ShowsTheBoxAndGivesStatusOne) {
+TEST(FailureReport, ShowsTheBoxAndGivesStatusOne) {
     memory_host::Reset();
-    memory_host::Host().module_path = "C:\\Tools\\My Zoomer.exe";
     memory_host::Host().image_base = 0x00400000;
     const Failure failure{FailureKind::EInOutError, "Disk full", 0x00401234};
-    EXPECT_EQ(ReportFailure(failure), 1);
+    EXPECT_EQ(FailureReport(failure, "C:\\Tools\\My Zoomer.exe"), 1);
     EXPECT_EQ(memory_host::Host().calls,
-              (Calls{"GetModuleFileNameA 261", "IsDBCSEnabled", "GetModuleHandleA",
+              (Calls{"IsDBCSEnabled", "GetModuleHandleA",
                      "MessageBoxA 0x0 Exception EInOutError in module My Zoomer.exe at "
                      "00001234.\nDisk full. | Application Error 0x2010"}));
 }
 
-TEST(ReportFailure, ARunFailureEndsWithTheBoxAsItsLastCall) {
+TEST(FailureReport, ARunFailureEndsWithTheBoxAsItsLastCall) {
     memory_host::Reset();
     memory_host::State& host = memory_host::Host();
     host.module_path = "C:\\Tools\\quindarvel.exe";
@@ -120,6 +120,8 @@ TEST(ReportFailure, ARunFailureEndsWithTheBoxAsItsLastCall) {
         << host.calls.back();
     EXPECT_EQ(host.windows[0].rect, (WindowRect{-5, -5, 105, 105}));
     EXPECT_EQ(host.windows[1].rect, (WindowRect{0, 0, 100, 100}));
+    // The report names the executable from the path that the run fetched.
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "GetModuleFileNameA 261"), 1);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(RunTest, ConfigPathBesideTheExecutable) {
         memory_host::Reset();
         host().module_path = row.module;
         host().module_result = row.result;
-        EXPECT_EQ(ConfigPath(), row.path);
+        EXPECT_EQ(ConfigPath(ModulePath()), row.path);
         EXPECT_EQ(host().calls.front(), "GetModuleFileNameA 261");
     }
 }
@@ -60,9 +60,9 @@ TEST_F(RunTest, DoubleByteCodePageDecidesTheDirectory) {
     host().module_path = "C:\\ab\\\x95\\q.exe";
     host().dbcs_enabled = true;
     host().lead_byte_ranges = {{0x81, 0x9F}, {0xE0, 0xFC}};
-    EXPECT_EQ(ConfigPath(), "C:\\ab\\quindarvel.cfg");
+    EXPECT_EQ(ConfigPath(ModulePath()), "C:\\ab\\quindarvel.cfg");
     host().dbcs_enabled = false;
-    EXPECT_EQ(ConfigPath(), "C:\\ab\\\x95\\quindarvel.cfg");
+    EXPECT_EQ(ConfigPath(ModulePath()), "C:\\ab\\\x95\\quindarvel.cfg");
 }
 
 TEST_F(RunTest, NoConfigurationFileEndsQuietly) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/failure.h"
+#include "base/failure.h"
 #include "host/memory_window_system.h"
 
 namespace quindarvel {

@@ -37,37 +37,37 @@ struct XWin {
     bool static_gravity = false;
 };
 
-struct Snapshot {
+// What the X11 fixture reports: its windows' outer rectangles, their stacking order
+// and the focus.
+struct XSnapshot {
     std::vector<std::uint32_t> ids;
     std::vector<Rect> rects;
     std::vector<std::uint32_t> stack;  // own windows, top to bottom
     std::uint32_t focus = 0;
 };
 
-class Fixture {
-public:
-    explicit Fixture(const std::vector<XWin>& windows) : child_({g_fixture}) {
-        std::string spec;
-        for (const XWin& w : windows) {
-            spec += "window " + std::to_string(w.x) + " " + std::to_string(w.y) + " " +
-                    std::to_string(w.w) + " " + std::to_string(w.h) + " " +
-                    (w.static_gravity ? "static " : "nw ") + Hex(w.title) + "\n";
-        }
-        child_.Write(spec + "go\n");
-        if (child_.ReadLine(30000) != "ready")
-            throw std::runtime_error("the fixture did not start");
+std::vector<std::string> WindowLines(const std::vector<XWin>& windows) {
+    std::vector<std::string> lines;
+    for (const XWin& w : windows) {
+        lines.push_back("window " + std::to_string(w.x) + " " + std::to_string(w.y) + " " +
+                        std::to_string(w.w) + " " + std::to_string(w.h) + " " +
+                        (w.static_gravity ? "static " : "nw ") + Hex(w.title));
     }
+    return lines;
+}
 
-    Snapshot Dump() {
-        child_.Write("dump\n");
-        Snapshot s;
-        for (;;) {
-            const auto line = child_.ReadLine(30000);
-            if (!line) throw std::runtime_error("the fixture stopped answering");
-            std::istringstream in(*line);
+// The X11 fixture client holding a set of windows for as long as it lives.
+class XFixture {
+public:
+    explicit XFixture(const std::vector<XWin>& windows)
+        : client_({g_fixture}, WindowLines(windows), 30000) {}
+
+    XSnapshot Dump() {
+        XSnapshot s;
+        for (const std::string& line : client_.Lines("dump", 30000)) {
+            std::istringstream in(line);
             std::string kind;
             in >> kind;
-            if (kind == "end") break;
             if (kind == "win") {
                 unsigned index = 0;
                 std::uint32_t id = 0;
@@ -85,14 +85,11 @@ public:
     }
 
     std::string Command(const std::string& line, int timeout_ms) {
-        child_.Write(line + "\n");
-        const auto answer = child_.ReadLine(timeout_ms);
-        if (!answer) throw std::runtime_error("no answer to " + line);
-        return *answer;
+        return client_.Command(line, timeout_ms);
     }
 
 private:
-    e2e::Child child_;
+    e2e::FixtureClient client_;
 };
 
 struct Outcome {
@@ -103,8 +100,8 @@ struct Outcome {
 
 // Runs a copy of quindarvel from a folder holding `config` (none when nullopt); the
 // fixture answers the dialog when one is due.
-Outcome RunQuindarvel(Fixture* fixture, const std::optional<std::string>& config, bool dialog,
-                      bool with_display = true) {
+Outcome RunX11Build(XFixture* fixture, const std::optional<std::string>& config, bool dialog,
+                    bool with_display = true) {
     Folder dir;
     if (config) dir.Write("quindarvel.cfg", *config);
     fs::copy_file(g_exe, dir.path() / "quindarvel");
@@ -125,7 +122,11 @@ Outcome RunQuindarvel(Fixture* fixture, const std::optional<std::string>& config
     return run;
 }
 
-// The outer rectangle the rules give for this one and this percentage.
+// The outer rectangle the rules give for this one and this percentage. It comes from
+// the program's own ComputePlacement, which is sound here: that arithmetic has its own
+// tests against the hardware's extended precision, and what these tests check is
+// the X11 host, whose rectangle before the run is the fixture's reading of the
+// server's geometry, never quindarvel's.
 Rect Zoomed(const Rect& r, std::int32_t percentage) {
     const auto p = quindarvel::ComputePlacement(
         {static_cast<std::int32_t>(r.left), static_cast<std::int32_t>(r.top),
@@ -136,8 +137,8 @@ Rect Zoomed(const Rect& r, std::int32_t percentage) {
 
 // A window manager acts on the request after quindarvel has gone, so wait a while for
 // the expected rectangles before comparing.
-Snapshot Await(Fixture& fixture, const std::vector<Rect>& expected) {
-    Snapshot s;
+XSnapshot Await(XFixture& fixture, const std::vector<Rect>& expected) {
+    XSnapshot s;
     for (int i = 0; i < 500; ++i) {
         s = fixture.Dump();
         if (s.rects == expected) break;
@@ -146,22 +147,22 @@ Snapshot Await(Fixture& fixture, const std::vector<Rect>& expected) {
     return s;
 }
 
-void ExpectStackAndFocusKept(const Snapshot& before, const Snapshot& after) {
+void ExpectStackAndFocusKept(const XSnapshot& before, const XSnapshot& after) {
     EXPECT_EQ(after.stack, before.stack);
     EXPECT_EQ(after.focus, before.focus);
 }
 
 TEST(X11, ZoomsNorthWestAndStaticGravityWindowsExactly) {
-    Fixture fixture({{"qx-basic target", 100, 100, 400, 300},
-                     {"qx-static target", 700, 150, 300, 200, true},
-                     {"qx-other", 100, 600, 200, 100}});
-    const Snapshot before = fixture.Dump();
+    XFixture fixture({{"qx-basic target", 100, 100, 400, 300},
+                      {"qx-static target", 700, 150, 300, 200, true},
+                      {"qx-other", 100, 600, 200, 100}});
+    const XSnapshot before = fixture.Dump();
     const Outcome run =
-        RunQuindarvel(&fixture, "QX-BASIC TARGET\r\n25\r\nqx-static\r\n-10\r\n", false);
+        RunX11Build(&fixture, "QX-BASIC TARGET\r\n25\r\nqx-static\r\n-10\r\n", false);
     EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<Rect> expected = {Zoomed(before.rects[0], 25), Zoomed(before.rects[1], -10),
                                         before.rects[2]};
-    const Snapshot after = Await(fixture, expected);
+    const XSnapshot after = Await(fixture, expected);
     EXPECT_EQ(after.rects, expected);
     ExpectStackAndFocusKept(before, after);
     // Under a window manager the outer rectangle holds the frame as well.
@@ -170,10 +171,10 @@ TEST(X11, ZoomsNorthWestAndStaticGravityWindowsExactly) {
 }
 
 TEST(X11, TheBottomMostMatchIsZoomed) {
-    Fixture fixture({{"qx-last Notes - Editor", 100, 100, 200, 100},
-                     {"qx-last notes", 500, 100, 200, 100},
-                     {"qx-last Notepad", 900, 100, 200, 100}});
-    const Snapshot before = fixture.Dump();
+    XFixture fixture({{"qx-last Notes - Editor", 100, 100, 200, 100},
+                      {"qx-last notes", 500, 100, 200, 100},
+                      {"qx-last Notepad", 900, 100, 200, 100}});
+    const XSnapshot before = fixture.Dump();
     ASSERT_EQ(before.stack.size(), 3u);
     // The last matching window in the order top to bottom.
     std::size_t target = 3;
@@ -182,23 +183,23 @@ TEST(X11, TheBottomMostMatchIsZoomed) {
             std::find(before.ids.begin(), before.ids.end(), id) - before.ids.begin());
         if (index != 2) target = index;
     }
-    const Outcome run = RunQuindarvel(&fixture, "QX-LAST NOTES\r\n10\r\n", false);
+    const Outcome run = RunX11Build(&fixture, "QX-LAST NOTES\r\n10\r\n", false);
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<Rect> expected = before.rects;
     expected[target] = Zoomed(before.rects[target], 10);
-    const Snapshot after = Await(fixture, expected);
+    const XSnapshot after = Await(fixture, expected);
     EXPECT_EQ(after.rects, expected);
     ExpectStackAndFocusKept(before, after);
 }
 
 TEST(X11, WindowsThatComeAndGoAreSkipped) {
-    Fixture fixture({{"qx-stable target", 100, 100, 400, 200}});
-    const Snapshot before = fixture.Dump();
+    XFixture fixture({{"qx-stable target", 100, 100, 400, 200}});
+    const XSnapshot before = fixture.Dump();
     ASSERT_EQ(fixture.Command("churn 20 " + Hex("qx-churn "), 10000), "churning");
     std::string config;
     for (int i = 0; i < 100; ++i) config += "qx-churn\r\n0\r\nqx-churn 1\r\n10\r\n";
     config += "qx-stable target\r\n10\r\n";
-    const Outcome run = RunQuindarvel(&fixture, config, false);
+    const Outcome run = RunX11Build(&fixture, config, false);
     const std::string stopped = fixture.Command("stop", 10000);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -207,8 +208,8 @@ TEST(X11, WindowsThatComeAndGoAreSkipped) {
 }
 
 TEST(X11, ATitleChangedDuringTheRunIsSeen) {
-    Fixture fixture({{"qx-flip old", 100, 100, 400, 300}});
-    const Snapshot before = fixture.Dump();
+    XFixture fixture({{"qx-flip old", 100, 100, 400, 300}});
+    const XSnapshot before = fixture.Dump();
     Folder dir;
     std::string config;
     for (int i = 0; i < 20000; ++i) config += "qx-flip new\r\n0\r\nqx-flip old\r\n0\r\n";
@@ -225,9 +226,9 @@ TEST(X11, ATitleChangedDuringTheRunIsSeen) {
 }
 
 TEST(X11, ABadPercentageShowsTheDialogAndEndsWithStatusOne) {
-    Fixture fixture({{"qx-fail one", 100, 100, 200, 100}, {"qx-fail three", 500, 100, 200, 100}});
-    const Snapshot before = fixture.Dump();
-    const Outcome run = RunQuindarvel(
+    XFixture fixture({{"qx-fail one", 100, 100, 200, 100}, {"qx-fail three", 500, 100, 200, 100}});
+    const XSnapshot before = fixture.Dump();
+    const Outcome run = RunX11Build(
         &fixture, "qx-fail one\r\n10\r\nqx-fail two\r\nabc\r\nqx-fail three\r\n10\r\n", true);
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.dialog.has_value()) << "no \"Application Error\" dialog";
@@ -240,13 +241,13 @@ TEST(X11, ABadPercentageShowsTheDialogAndEndsWithStatusOne) {
 }
 
 TEST(X11, NoConfigurationTouchesNoDisplay) {
-    const Outcome run = RunQuindarvel(nullptr, std::nullopt, false, false);
+    const Outcome run = RunX11Build(nullptr, std::nullopt, false, false);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
 }
 
 TEST(X11, ADisplayOutOfReachIsAFailure) {
-    const Outcome run = RunQuindarvel(nullptr, "qx-none\r\n10\r\n", false, false);
+    const Outcome run = RunX11Build(nullptr, "qx-none\r\n10\r\n", false, false);
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(std::regex_match(
         run.err, std::regex("Exception EInOutError in module quindarvel at "

@@ -1,6 +1,6 @@
 // Raising a Failure. Kept out of line so that the return address names the code
 // that detected the failure.
-#include "host/failure.h"
+#include "base/failure.h"
 
 namespace quindarvel {
 

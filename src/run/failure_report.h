@@ -1,12 +1,14 @@
-// The failure report: the one place where a Failure that escaped the run reaches
-// the user, as a modal error box, after which the process ends with status 1.
+// FailureReport: the one place where a Failure that escaped the run reaches the
+// user, as a modal error box, after which the process ends with status 1. It stands
+// around the run, so it sits beside the run driver and takes the executable's path
+// that the run already fetched.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "host/failure.h"
+#include "base/failure.h"
 
 namespace quindarvel {
 
@@ -18,8 +20,8 @@ inline constexpr std::size_t kReportTextLimit = 1023;
 // after a message that has none, cut to kReportTextLimit characters.
 std::string ReportText(const Failure& failure, std::string_view module_name, std::uint32_t offset);
 
-// Shows the failure in the error box and, once it is dismissed, gives the exit
-// status that follows it: 1.
-int ReportFailure(const Failure& failure);
+// Shows the failure in the error box, naming the executable at module_path, and,
+// once the box is dismissed, gives the exit status that follows it: 1.
+int FailureReport(const Failure& failure, std::string_view module_path);
 
 }  // namespace quindarvel

@@ -1,12 +1,11 @@
 // Turning a Failure into the "Application Error" box. The report raises nothing and
 // ignores the box's answer: whatever happens, the exit status is 1.
-#include "host/failure_report.h"
+#include "run/failure_report.h"
 
 #include <cstdio>
 
 #include "host/window_system.h"
 #include "run/module_path.h"
-#include "run/run.h"
 
 namespace quindarvel {
 
@@ -26,16 +25,16 @@ std::string ReportText(const Failure& failure, std::string_view module_name, std
     return text;
 }
 
-int ReportFailure(const Failure& failure) {
-    std::uint32_t copied = 0;
-    const std::string path = ModulePath(&copied);
-    const std::string_view name = FileName(path, host::GetPathRules().file_name_delimiters,
-                                           host::IsDBCSEnabled() ? host::IsDBCSLeadByte : nullptr);
+int FailureReport(const Failure& failure, std::string_view module_path) {
+    const std::string_view name =
+        FileName(module_path, WindowSystem::GetPathRules().file_name_delimiters,
+                 WindowSystem::IsDBCSEnabled() ? WindowSystem::IsDBCSLeadByte : nullptr);
     // An offset within the image, so that it is the same wherever the image was loaded.
-    const auto offset = static_cast<std::uint32_t>(failure.address - host::GetModuleHandleA());
+    const auto offset =
+        static_cast<std::uint32_t>(failure.address - WindowSystem::GetModuleHandleA());
     const std::string text = ReportText(failure, name, offset);
     const std::string title(kReportTitle);
-    host::MessageBoxA(0, text.c_str(), title.c_str(), kMbOk | kMbIconStop | kMbTaskModal);
+    WindowSystem::MessageBoxA(0, text.c_str(), title.c_str(), kMbOk | kMbIconStop | kMbTaskModal);
     return 1;
 }
 

@@ -1,0 +1,54 @@
+// The plain types and Windows constants that cross the window system seam. They
+// name no Windows type, so logic files and every host can share them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace quindarvel {
+
+// A top-level window, as the host's 32-bit handle value; 0 means no window.
+using WindowHandle = std::uint32_t;
+
+// An open file; kNoFile means the open failed.
+using FileHandle = std::uintptr_t;
+inline constexpr FileHandle kNoFile = 0;
+
+// A window's outer rectangle in screen pixels; right and bottom lie just outside.
+struct WindowRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    friend bool operator==(const WindowRect&, const WindowRect&) = default;
+};
+
+// The Windows constants that the logic passes through the seam unchanged.
+inline constexpr std::uint32_t kGenericRead = 0x80000000u;
+inline constexpr std::uint32_t kFileShareRead = 0x00000001u;
+inline constexpr std::uint32_t kOpenExisting = 3;
+inline constexpr std::uint32_t kFileAttributeNormal = 0x00000080u;
+inline constexpr std::uint32_t kSwpNoZOrder = 0x0004u;
+inline constexpr std::uint32_t kSwpNoActivate = 0x0010u;
+inline constexpr std::uint32_t kSwpNoSendChanging = 0x0400u;
+inline constexpr std::uint32_t kMbOk = 0x0000u;
+inline constexpr std::uint32_t kMbIconStop = 0x0010u;
+inline constexpr std::uint32_t kMbTaskModal = 0x2000u;
+inline constexpr std::uint32_t kErrorBrokenPipe = 109;
+
+// How the host's paths are split and how long they may be.
+struct PathRules {
+    std::string_view directory_delimiters;  // bytes that end a directory part
+    std::string_view file_name_delimiters;  // bytes before a bare file name
+    std::uint32_t module_path_buffer;       // characters for the executable's path
+    std::size_t max_open_path;              // the longest path an open takes
+};
+
+// The rules of Windows paths, which the Win32 host and the in-memory host share.
+inline constexpr PathRules kWindowsPathRules{"\\:", "\\", 261, 259};
+
+// Called once per top-level window; the answer is the host's "continue" flag.
+using EnumWindowsProc = bool (*)(WindowHandle window, void* context);
+
+}  // namespace quindarvel

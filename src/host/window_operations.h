@@ -1,0 +1,40 @@
+// The window half of the window system seam: the top-level windows, their titles and
+// rectangles, the placement request and the error box. Implemented by the Win32
+// host, the in-memory host, the X11 host and the benchmarks' desktop without windows.
+// Functions marked "may raise" raise a Failure on a host that can't reach its
+// windows at all (the X11 host with no display: EInOutError); the others never raise.
+#pragma once
+
+#include <cstdint>
+
+#include "host/seam_types.h"
+
+namespace quindarvel::WindowSystem {
+
+// Calls proc(window, context) for every top-level window in the host's order (on
+// Windows, top of the stacking order first), on this thread, before returning; stops
+// early only if proc answers false. May raise.
+void EnumWindows(EnumWindowsProc proc, void* context);
+
+// The length of the window's title in characters; 0 or less means no title.
+// May raise.
+std::int32_t GetWindowTextLengthA(WindowHandle window);
+
+// Copies at most size - 1 characters of the title and a NUL into buf (size > 0);
+// returns the characters copied. May raise.
+std::int32_t GetWindowTextA(WindowHandle window, char* buf, std::int32_t size);
+
+// Fills *rect with the window's outer rectangle; leaves it untouched for a window
+// that no longer exists. May raise.
+void GetWindowRect(WindowHandle window, WindowRect* rect);
+
+// Moves and resizes the window (left, top, width, height in pixels) with the given
+// SWP_ flags; insert_after is ignored under kSwpNoZOrder. May raise.
+void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x, std::int32_t y,
+                  std::int32_t cx, std::int32_t cy, std::uint32_t flags);
+
+// Shows a modal box with no owner when owner is 0; returns once it is dismissed.
+// Never raises: it is the failure report's own call.
+void MessageBoxA(WindowHandle owner, const char* text, const char* title, std::uint32_t flags);
+
+}  // namespace quindarvel::WindowSystem

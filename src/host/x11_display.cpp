@@ -1,0 +1,108 @@
+// Connecting to the X display once per run and interning the atoms in one round trip.
+// At the end of the run one more round trip makes sure that the server has taken
+// every request before the connection goes.
+#include "host/x11_display.h"
+
+#include <cstring>
+
+#include "base/failure.h"
+
+namespace quindarvel::x11 {
+namespace {
+
+const char* const kAtomNames[kAtomCount] = {
+    "_NET_SUPPORTING_WM_CHECK",
+    "_NET_CLIENT_LIST_STACKING",
+    "_NET_WM_NAME",
+    "_NET_FRAME_EXTENTS",
+    "_NET_MOVERESIZE_WINDOW",
+    "WM_STATE",
+    "WM_PROTOCOLS",
+    "WM_DELETE_WINDOW",
+    "UTF8_STRING",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_DIALOG",
+};
+
+// An EWMH window manager names a check window on the root that names itself.
+bool CheckEwmh(Display& d) {
+    auto on_root = AskProperty(d, d.root, d.atoms[kSupportingWmCheck], XCB_ATOM_WINDOW, 1);
+    Owned root_reply(xcb_get_property_reply(d.connection, on_root, nullptr));
+    const std::vector<xcb_window_t> check = PropertyWindows(root_reply.reply);
+    if (check.empty()) return false;
+    auto on_child = AskProperty(d, check[0], d.atoms[kSupportingWmCheck], XCB_ATOM_WINDOW, 1);
+    Owned child_reply(xcb_get_property_reply(d.connection, on_child, nullptr));
+    const std::vector<xcb_window_t> again = PropertyWindows(child_reply.reply);
+    return !again.empty() && again[0] == check[0];
+}
+
+void Disconnect() {
+    Display* d = Connect(false);
+    if (d == nullptr) return;
+    std::free(
+        xcb_get_input_focus_reply(d->connection, xcb_get_input_focus(d->connection), nullptr));
+    xcb_disconnect(d->connection);
+    d->connection = nullptr;
+}
+
+}  // namespace
+
+Display* Connect(bool required) {
+    static Display display;
+    static bool tried = false;
+    static std::string problem;
+    if (!tried) {
+        tried = true;
+        const char* name = std::getenv("DISPLAY");
+        int screen_number = 0;
+        xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            problem = name == nullptr || *name == '\0'
+                          ? std::string("No X display to work on: DISPLAY is not set")
+                          : "Cannot connect to the X display \"" + std::string(name) + "\"";
+        } else {
+            display.connection = connection;
+            xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+            for (int i = 0; i < screen_number && it.rem > 1; ++i) xcb_screen_next(&it);
+            display.screen = it.data;
+            display.root = it.data->root;
+            xcb_intern_atom_cookie_t cookies[kAtomCount];
+            for (int i = 0; i < kAtomCount; ++i) {
+                cookies[i] = xcb_intern_atom(connection, 0,
+                                             static_cast<std::uint16_t>(std::strlen(kAtomNames[i])),
+                                             kAtomNames[i]);
+            }
+            for (int i = 0; i < kAtomCount; ++i) {
+                Owned reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+                display.atoms[i] = reply ? reply->atom : XCB_NONE;
+            }
+            display.ewmh = CheckEwmh(display);
+            std::atexit(Disconnect);
+        }
+    }
+    if (display.connection != nullptr) return &display;
+    if (required) RaiseFailure(FailureKind::EInOutError, problem);
+    return nullptr;
+}
+
+xcb_get_property_cookie_t AskProperty(Display& d, xcb_window_t window, xcb_atom_t property,
+                                      xcb_atom_t type, std::uint32_t longs) {
+    return xcb_get_property(d.connection, 0, window, property, type, 0, longs);
+}
+
+std::string PropertyBytes(xcb_get_property_reply_t* reply) {
+    if (reply == nullptr || reply->type == XCB_NONE) return {};
+    const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
+    return std::string(data, static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+}
+
+std::vector<xcb_window_t> PropertyWindows(xcb_get_property_reply_t* reply) {
+    std::vector<xcb_window_t> windows;
+    if (reply == nullptr || reply->format != 32) return windows;
+    const auto* data = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    windows.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    return windows;
+}
+
+}  // namespace quindarvel::x11
