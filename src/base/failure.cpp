@@ -12,8 +12,16 @@ std::string_view FailureKindName(FailureKind kind) {
             return "EInOutError";
         case FailureKind::EInvalidOp:
             return "EInvalidOp";
+        case FailureKind::EOutOfMemory:
+            return "EOutOfMemory";
     }
     return "Exception";
+}
+
+[[gnu::noinline]] Failure OutOfMemory() {
+    auto address = reinterpret_cast<std::uintptr_t>(
+        __builtin_extract_return_addr(__builtin_return_address(0)));
+    return Failure{FailureKind::EOutOfMemory, "Out of memory", address};
 }
 
 [[gnu::noinline]] void RaiseFailure(FailureKind kind, std::string message) {

@@ -9,7 +9,7 @@
 
 namespace quindarvel {
 
-enum class FailureKind { EConvertError, EInOutError, EInvalidOp };
+enum class FailureKind { EConvertError, EInOutError, EInvalidOp, EOutOfMemory };
 
 struct Failure {
     FailureKind kind;
@@ -23,5 +23,9 @@ std::string_view FailureKindName(FailureKind kind);
 
 // Throws a Failure that records the caller's address.
 [[noreturn]] void RaiseFailure(FailureKind kind, std::string message);
+
+// The Failure for memory that ran out (a std::bad_alloc from anywhere in the run),
+// located at the caller, which is where the run caught it.
+Failure OutOfMemory();
 
 }  // namespace quindarvel

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace quindarvel {
 namespace memory_host {
@@ -83,6 +84,10 @@ std::uint32_t ReadFile(FileHandle file, void* buf, std::uint32_t size, std::uint
     std::size_t& offset = open.offset;
     const std::size_t index = open.reads++;
     const ReadStep step = index < data.reads.size() ? data.reads[index] : ReadStep{};
+    if (step.out_of_memory) {
+        Record("ReadFile " + std::to_string(size) + " -> out of memory");
+        throw std::bad_alloc();
+    }
     std::uint32_t count = 0;
     if (step.error == 0) {
         count = static_cast<std::uint32_t>(
@@ -90,9 +95,9 @@ std::uint32_t ReadFile(FileHandle file, void* buf, std::uint32_t size, std::uint
         std::memcpy(buf, data.bytes.data() + offset, count);
         offset += count;
     }
-    *read = count;
+    *read = step.claimed_count.value_or(count);
     Record("ReadFile " + std::to_string(size) + " -> " +
-           (step.error != 0 ? "error " + std::to_string(step.error) : std::to_string(count)));
+           (step.error != 0 ? "error " + std::to_string(step.error) : std::to_string(*read)));
     return step.error;
 }
 

@@ -27,10 +27,14 @@ struct Window {
 };
 
 // One ReadFile call: fails with error when it is nonzero, else yields at most
-// max_bytes of what the caller asked for.
+// max_bytes of what the caller asked for; a host at fault reports claimed_count
+// instead of the count it copied, when that is set. With out_of_memory the call
+// throws std::bad_alloc instead, as the run does when a line outgrows the memory.
 struct ReadStep {
     std::uint32_t max_bytes = UINT32_MAX;
     std::uint32_t error = 0;
+    std::optional<std::uint32_t> claimed_count = std::nullopt;
+    bool out_of_memory = false;
 };
 
 struct File {

@@ -3,7 +3,20 @@
 // significant bits on 64-bit Windows too, so they cross the seam sign-extended.
 // user32 is loaded when a window operation is first needed, not at start-up, so that
 // a run that ends at the open (no configuration file) costs no more than any program.
+//
+// No other program can stall a run. A title is read with GetWindowTextA alone, which
+// for another process's window copies the text the system keeps for it without
+// sending the window a message; the length query answers from that read, so it sends
+// none either (GetWindowTextLengthA would send WM_GETTEXTLENGTH and wait for a hung
+// program). A placement is sent, as SetWindowPos does, only to a window that answers a
+// WM_NULL within half a second; one that doesn't gets it posted instead.
 #include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "host/window_system.h"
 
@@ -18,10 +31,10 @@ Function Resolve(HMODULE module, const char* name) {
 
 struct User32 {
     decltype(&::EnumWindows) EnumWindows;
-    decltype(&::GetWindowTextLengthA) GetWindowTextLengthA;
     decltype(&::GetWindowTextA) GetWindowTextA;
     decltype(&::GetWindowRect) GetWindowRect;
     decltype(&::SetWindowPos) SetWindowPos;
+    decltype(&::SendMessageTimeoutA) SendMessageTimeoutA;
     decltype(&::MessageBoxA) MessageBoxA;
 };
 
@@ -31,10 +44,10 @@ const User32& user32() {
         HMODULE module = ::LoadLibraryA("user32.dll");
         return User32{
             Resolve<decltype(&::EnumWindows)>(module, "EnumWindows"),
-            Resolve<decltype(&::GetWindowTextLengthA)>(module, "GetWindowTextLengthA"),
             Resolve<decltype(&::GetWindowTextA)>(module, "GetWindowTextA"),
             Resolve<decltype(&::GetWindowRect)>(module, "GetWindowRect"),
             Resolve<decltype(&::SetWindowPos)>(module, "SetWindowPos"),
+            Resolve<decltype(&::SendMessageTimeoutA)>(module, "SendMessageTimeoutA"),
             Resolve<decltype(&::MessageBoxA)>(module, "MessageBoxA"),
         };
     }();
@@ -57,6 +70,58 @@ struct Enumeration {
 BOOL CALLBACK EnumTrampoline(HWND hwnd, LPARAM param) {
     auto* enumeration = reinterpret_cast<Enumeration*>(param);
     return enumeration->proc(FromHwnd(hwnd), enumeration->context) ? TRUE : FALSE;
+}
+
+// The last title read: the length query reads it, the fetch that follows for the same
+// window copies from it, so both see the same bytes and each titled window costs one
+// read. The buffer only grows, and only for the rare title that fills it.
+struct TitleRead {
+    HWND window = nullptr;
+    int length = 0;
+    char initial[1024];
+    std::unique_ptr<char[]> grown;
+    int capacity = sizeof initial;
+    char* data() { return grown ? grown.get() : initial; }
+};
+TitleRead g_title;
+
+// A title no longer than this is read whole; a longer one is cut here.
+constexpr int kLongestTitle = 1 << 24;
+
+int ReadTitle(HWND hwnd) {
+    g_title.window = hwnd;
+    g_title.length = 0;
+    if (user32().GetWindowTextA == nullptr) return 0;
+    for (;;) {
+        const int copied =
+            std::max(user32().GetWindowTextA(hwnd, g_title.data(), g_title.capacity), 0);
+        g_title.length = copied;
+        // A title that fills the buffer (less one byte for a double-byte character that
+        // didn't fit) may have been cut: read it again into twice the room.
+        if (copied < g_title.capacity - 2 || g_title.capacity >= kLongestTitle) return copied;
+        std::unique_ptr<char[]> larger(
+            new (std::nothrow) char[2 * static_cast<std::size_t>(g_title.capacity)]);
+        if (!larger) return copied;  // what was read is all that can be held
+        g_title.grown = std::move(larger);
+        g_title.capacity *= 2;
+    }
+}
+
+// Windows that failed to answer once in this run; they are not waited on again.
+std::vector<HWND> g_unresponsive;
+
+// Whether the window's thread takes a message within half a second.
+bool Answers(HWND hwnd) {
+    if (std::find(g_unresponsive.begin(), g_unresponsive.end(), hwnd) != g_unresponsive.end()) {
+        return false;
+    }
+    DWORD_PTR result = 0;
+    if (user32().SendMessageTimeoutA != nullptr &&
+        user32().SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &result) != 0) {
+        return true;
+    }
+    g_unresponsive.push_back(hwnd);
+    return false;
 }
 
 }  // namespace
@@ -94,14 +159,17 @@ void EnumWindows(EnumWindowsProc proc, void* context) {
     user32().EnumWindows(EnumTrampoline, reinterpret_cast<LPARAM>(&enumeration));
 }
 
-std::int32_t GetWindowTextLengthA(WindowHandle window) {
-    if (user32().GetWindowTextLengthA == nullptr) return 0;
-    return user32().GetWindowTextLengthA(ToHwnd(window));
-}
+std::int32_t GetWindowTextLengthA(WindowHandle window) { return ReadTitle(ToHwnd(window)); }
 
 std::int32_t GetWindowTextA(WindowHandle window, char* buf, std::int32_t size) {
-    if (user32().GetWindowTextA == nullptr) return 0;
-    return user32().GetWindowTextA(ToHwnd(window), buf, size);
+    if (size <= 0) return 0;
+    const HWND hwnd = ToHwnd(window);
+    if (hwnd != g_title.window) ReadTitle(hwnd);
+    const int copied = std::min(g_title.length, size - 1);
+    std::memcpy(buf, g_title.data(), static_cast<std::size_t>(copied));
+    buf[copied] = '\0';
+    g_title.window = nullptr;  // a later fetch reads afresh
+    return copied;
 }
 
 void GetWindowRect(WindowHandle window, WindowRect* rect) {
@@ -113,7 +181,10 @@ void GetWindowRect(WindowHandle window, WindowRect* rect) {
 void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x, std::int32_t y,
                   std::int32_t cx, std::int32_t cy, std::uint32_t flags) {
     if (user32().SetWindowPos == nullptr) return;
-    user32().SetWindowPos(ToHwnd(window), ToHwnd(insert_after), x, y, cx, cy, flags);
+    const HWND hwnd = ToHwnd(window);
+    // Posted, the placement takes effect when the program runs again.
+    if (!Answers(hwnd)) flags |= SWP_ASYNCWINDOWPOS;
+    user32().SetWindowPos(hwnd, ToHwnd(insert_after), x, y, cx, cy, flags);
 }
 
 void MessageBoxA(WindowHandle owner, const char* text, const char* title, std::uint32_t flags) {

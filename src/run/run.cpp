@@ -2,6 +2,7 @@
 // by result; every other failure is a Failure that ends the run where it is raised.
 #include "run/run.h"
 
+#include <new>
 #include <utility>
 
 #include "base/failure.h"
@@ -47,6 +48,10 @@ RunResult Run() {
         return 0;
     } catch (const Failure& failure) {
         return FailureReport(failure, executable.path);
+    } catch (const std::bad_alloc&) {
+        // Whatever could not be held (a line too long for the memory left) is gone by
+        // now, so the report has room for its text.
+        return FailureReport(OutOfMemory(), executable.path);
     }
 }
 

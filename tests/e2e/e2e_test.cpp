@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -252,6 +254,60 @@ TEST(ZoomRunLastMatch, TheLastMatchingWindowInEnumerationOrderIsZoomed) {
         EXPECT_EQ(after.rects[i], i == last ? grown : r) << wins[i].title;
     }
     ExpectNothingElseChanged(before, after, true, false);
+}
+
+// Programs that don't answer: a hung one, whose thread never pumps messages again,
+// and a busy one, which pumps again after a few seconds. Neither may hold up the run.
+class StalledPrograms : public testing::Test {
+protected:
+    // Runs quindarvel on this configuration; a run that had to be killed has status -1.
+    RunOutcome Run(Windows& windows, const std::string& config) {
+        exe_dir_.Write("quindarvel.cfg", config);
+        const RunOutcome run = RunQuindarvel(windows, exe_dir_.path(), exe_dir_.path(),
+                                             "quindarvel.exe", false, 60000);
+        std::printf("run took %.2f s\n", run.seconds);
+        return run;
+    }
+    Folder exe_dir_;
+};
+
+TEST_F(StalledPrograms, AHungTargetDoesntHoldUpTheEntriesAfterIt) {
+    Windows windows({{"qv-after hung", At(500, 100, 200, 100)}});
+    const std::uint32_t hung = windows.Stall(-1, At(100, 100, 200, 100), "qv-hung target");
+    const RunOutcome run = Run(windows, "qv-hung target\r\n10\r\nqv-after hung\r\n10\r\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(run.box.has_value());
+    const Snapshot after = windows.Dump();
+    EXPECT_EQ(after.rects[0], (Rect{490, 95, 710, 205}));
+    // Its placement waits for it to run again, which it never does.
+    EXPECT_EQ(after.TopRect(hung), At(100, 100, 200, 100));
+}
+
+TEST_F(StalledPrograms, ABusyTargetIsZoomedOnceItRunsAgain) {
+    Windows windows({{"qv-after busy", At(500, 100, 200, 100)}});
+    const std::uint32_t busy = windows.Stall(4000, At(100, 100, 200, 100), "qv-busy target");
+    const RunOutcome run = Run(windows, "qv-busy target\r\n10\r\nqv-after busy\r\n-10\r\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(run.box.has_value());
+    EXPECT_EQ(windows.Dump().rects[0], (Rect{510, 105, 690, 195}));
+    // The posted placement takes effect when the program pumps again.
+    const Rect zoomed{90, 95, 310, 205};
+    std::optional<Rect> rect;
+    for (int i = 0; i < 100 && rect != zoomed; ++i) {
+        rect = windows.Dump().TopRect(busy);
+        if (rect != zoomed) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(rect, zoomed);
+}
+
+TEST_F(StalledPrograms, AHungWindowThatNoEntryNamesIsPassedOver) {
+    Windows windows({{"qv-beside hung", At(500, 100, 200, 100)}});
+    const std::uint32_t hung = windows.Stall(-1, At(100, 100, 200, 100), "qv-unnamed hung");
+    const RunOutcome run = Run(windows, "qv-beside hung\r\n10\r\n");
+    EXPECT_EQ(run.status, 0);
+    const Snapshot after = windows.Dump();
+    EXPECT_EQ(after.rects[0], (Rect{490, 95, 710, 205}));
+    EXPECT_EQ(after.TopRect(hung), At(100, 100, 200, 100));
 }
 
 }  // namespace

@@ -13,6 +13,11 @@
 //   churn <n> <hex>    a thread creates and destroys windows titled <prefix><number>,
 //                      keeping n alive; answers "churning"
 //   stop               ends the churn; answers "stopped <windows created>"
+//   stall <ms> <left> <top> <width> <height> <title hex>
+//                      a thread of its own makes a visible popup window, then stops
+//                      pumping messages: for <ms> milliseconds (a busy program), or for
+//                      good when <ms> is -1 (a hung one); answers "stalled <hwnd>". Its
+//                      rectangle shows in the "top" lines of a dump.
 // The windows live until stdin ends.
 #include <windows.h>
 
@@ -160,6 +165,44 @@ void StopChurn() {
     std::fflush(stdout);
 }
 
+struct Stall {
+    int ms = -1;
+    Spec spec;
+    HWND hwnd = nullptr;
+    HANDLE made = nullptr;
+};
+
+DWORD WINAPI StalledWindow(LPVOID param) {
+    auto* stall = static_cast<Stall*>(param);
+    const Spec& spec = stall->spec;
+    stall->hwnd = CreateWindowExA(0, "QuindarvelFixture", spec.title.c_str(), WS_POPUP, spec.left,
+                                  spec.top, spec.width, spec.height, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    SetWindowPos(stall->hwnd, nullptr, spec.left, spec.top, spec.width, spec.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(stall->hwnd, SW_SHOWNOACTIVATE);
+    Pump();
+    SetEvent(stall->made);
+    Sleep(stall->ms < 0 ? INFINITE : static_cast<DWORD>(stall->ms));
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    return 0;
+}
+
+void StartStall(const char* args) {
+    auto* stall = new Stall;  // lives as long as its window
+    static char hex[4096];
+    hex[0] = '\0';
+    std::sscanf(args, "%d %d %d %d %d %4095s", &stall->ms, &stall->spec.left, &stall->spec.top,
+                &stall->spec.width, &stall->spec.height, hex);
+    stall->spec.title = FromHex(hex);
+    stall->made = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    CreateThread(nullptr, 0, StalledWindow, stall, 0, nullptr);
+    WaitForSingleObject(stall->made, INFINITE);
+    std::printf("stalled %lx\n", HandleValue(stall->hwnd));
+    std::fflush(stdout);
+}
+
 DWORD WINAPI Commands(LPVOID) {
     static char line[4096];
     while (std::fgets(line, sizeof line, stdin) != nullptr) {
@@ -168,6 +211,7 @@ DWORD WINAPI Commands(LPVOID) {
         if (std::strncmp(line, "hold ", 5) == 0) Hold(std::strtok(line + 5, "\r\n"));
         if (std::strncmp(line, "churn ", 6) == 0) StartChurn(line + 6);
         if (std::strncmp(line, "stop", 4) == 0) StopChurn();
+        if (std::strncmp(line, "stall ", 6) == 0) StartStall(line + 6);
     }
     PostThreadMessageA(g_main_thread, WM_QUIT, 0, 0);
     return 0;

@@ -49,6 +49,13 @@ std::vector<std::size_t> Snapshot::OwnOrder() const {
     return order;
 }
 
+std::optional<Rect> Snapshot::TopRect(std::uint32_t handle) const {
+    for (const auto& [h, rect] : top) {
+        if (h == handle) return rect;
+    }
+    return std::nullopt;
+}
+
 std::string Hex(const std::string& bytes) {
     static const char kDigits[] = "0123456789abcdef";
     std::string hex;
@@ -172,6 +179,19 @@ long Windows::StopChurn() {
     in >> kind >> created;
     if (kind != "stopped") throw std::runtime_error("the churn did not stop");
     return created;
+}
+
+std::uint32_t Windows::Stall(int ms, const Rect& rect, const std::string& title) {
+    std::istringstream in(client_.Command(
+        "stall " + std::to_string(ms) + " " + std::to_string(rect.left) + " " +
+            std::to_string(rect.top) + " " + std::to_string(rect.right - rect.left) + " " +
+            std::to_string(rect.bottom - rect.top) + " " + Hex(title),
+        30000));
+    std::string kind;
+    std::uint32_t handle = 0;
+    in >> kind >> std::hex >> handle;
+    if (kind != "stalled") throw std::runtime_error("the fixture made no stalled window");
+    return handle;
 }
 
 Folder::Folder() {

@@ -62,6 +62,8 @@ struct Snapshot {
 
     // The indices of the fixture's windows in the enumeration order.
     std::vector<std::size_t> OwnOrder() const;
+    // The rectangle of any top-level window, if it is there.
+    std::optional<Rect> TopRect(std::uint32_t handle) const;
 };
 
 struct Box {
@@ -104,6 +106,9 @@ public:
     void StartChurn(const std::string& prefix, int alive);
     // Stops the churn; the number of windows it created.
     long StopChurn();
+    // A visible window on a thread of its own that stops pumping messages for ms
+    // milliseconds, or for good when ms is -1; its handle.
+    std::uint32_t Stall(int ms, const Rect& rect, const std::string& title);
 
 private:
     FixtureClient client_;

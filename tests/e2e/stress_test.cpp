@@ -1,11 +1,13 @@
 // Stress runs of the real quindarvel.exe under Wine: many windows, windows that come
-// and go during the run, huge configuration files, a file held by another program, a
-// folder in the file's place, and long or unusual titles. Each case checks the
-// outcome the rules give and prints its time and the run's peak memory.
+// and go during the run, many hung programs, huge configuration files, a line too
+// long to hold, a file held by another program, a folder in the file's place, and
+// long or unusual titles. Each case checks the outcome the rules give and prints its
+// time and the run's peak memory.
 // Usage: stress_tests <quindarvel.exe> <fixture.exe> [gtest flags]
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,19 @@ void Report(const char* name, const RunOutcome& run, const std::string& outcome)
     std::printf("stress %-22s %-58s %7.2f s  peak %6.1f MB\n", name, outcome.c_str(), run.seconds,
                 static_cast<double>(run.peak_rss_kb) / 1024.0);
     std::fflush(stdout);
+}
+
+// Whether the executable is a 32-bit one (its PE header names an i386 machine).
+bool Is32Bit(const std::string& exe) {
+    std::ifstream in(exe, std::ios::binary);
+    unsigned char header[0x40] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    const std::uint32_t pe = header[0x3C] | header[0x3D] << 8 | header[0x3E] << 16 |
+                             static_cast<std::uint32_t>(header[0x3F]) << 24;
+    unsigned char machine[6] = {};
+    in.seekg(pe);
+    in.read(reinterpret_cast<char*>(machine), sizeof machine);
+    return machine[4] == 0x4C && machine[5] == 0x01;
 }
 
 // A run with nothing to do, for the memory a run costs anyway.
@@ -144,6 +159,48 @@ TEST(Stress, ALineOf64Megabytes) {
         EXPECT_EQ(windows.Dump().rects[0], start);
         Report("64 MB percentage line", run, "status 1, box: Format result longer than 4096...");
     }
+}
+
+// 50 programs that stopped answering, 19 entries naming them and a last one naming
+// an ordinary window: the run must neither wait for them nor stop short.
+TEST(Stress, FiftyHungPrograms) {
+    const Rect start = At(100, 600, 400, 200);
+    Windows windows({{"qv-responsive target", start}});
+    for (int i = 0; i < 50; ++i) {
+        windows.Stall(-1, At((i % 25) * 60, 100 + (i / 25) * 60, 50, 40),
+                      "qv-hung " + std::to_string(100 + i));
+    }
+    std::string config;
+    for (int i = 0; i < 19; ++i) config += "qv-hung " + std::to_string(100 + i * 2) + "\r\n10\r\n";
+    config += "qv-responsive target\r\n10\r\n";
+    Folder dir;
+    dir.Write("quindarvel.cfg", config);
+    const RunOutcome run =
+        RunQuindarvel(windows, dir.path(), dir.path(), "quindarvel.exe", false, 120000);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(windows.Dump().rects[0], Grown(start, 40, 20));
+    Report("50 hung, 20 entries", run, "status 0, the responsive window zoomed by the last entry");
+}
+
+// A line longer than a 32-bit process can hold (a sparse file of 1.2 GB of NULs after
+// a first entry): the first entry's window stays zoomed and the box reports the lack.
+TEST(Stress, ALineTooLongToHold) {
+    if (!Is32Bit(Executables().exe)) GTEST_SKIP() << "a 64-bit process holds the line";
+    const Rect start = At(100, 100, 400, 200);
+    Folder dir;
+    dir.Write("quindarvel.cfg", "qv-oom target\r\n10\r\n");
+    fs::resize_file(dir.path() / "quindarvel.cfg", std::uintmax_t{1200} << 20);
+    Windows windows({{"qv-oom target", start}});
+    const RunOutcome run =
+        RunQuindarvel(windows, dir.path(), dir.path(), "quindarvel.exe", true, 600000);
+    EXPECT_EQ(run.status, 1);
+    ASSERT_TRUE(run.box.has_value());
+    const std::string tail = "\nOut of memory.";
+    EXPECT_EQ(run.box->text.rfind("Exception EOutOfMemory in module quindarvel.exe at ", 0), 0u)
+        << run.box->text;
+    EXPECT_EQ(run.box->text.substr(run.box->text.size() - tail.size()), tail);
+    EXPECT_EQ(windows.Dump().rects[0], Grown(start, 40, 20));
+    Report("1.2 GB line (win32)", run, "status 1, box: EOutOfMemory, Out of memory.");
 }
 
 TEST(Stress, AFileHeldOpenForWriting) {

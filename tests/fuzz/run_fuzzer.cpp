@@ -6,7 +6,9 @@
 // written apart from the program: the host must see exactly the lookups, rectangle
 // queries, placements, close and error box that the model predicts, with percentages
 // that the model's own decoding of the lines gives; nothing may follow a failure,
-// and no read may follow the end of data.
+// and no read may follow the end of data. The model shares no code with the program
+// beyond the seam's types: it decodes percentages, computes placements in exact
+// rational arithmetic and words its messages on its own.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -43,9 +45,98 @@ struct IoFailure {
 };
 
 struct ModelFailure {
-    qv::FailureKind kind;
+    std::string kind;
     std::string message;
 };
+
+std::string IoMessage(std::uint32_t code) {
+    static const std::pair<std::uint32_t, const char*> kMessages[] = {
+        {2, "File not found"},
+        {3, "Invalid filename"},
+        {4, "Too many open files"},
+        {5, "File access denied"},
+        {100, "Read beyond end of file"},
+        {101, "Disk full"},
+        {106, "Invalid numeric input"},
+    };
+    for (const auto& [known, message] : kMessages) {
+        if (known == code) return message;
+    }
+    return "I/O error " + std::to_string(code);
+}
+
+// Exact rationals n / 2^k, which is all the growth ever needs: the constant nearest
+// 1/100 with a 64-bit significand is S / 2^70.
+using U128 = unsigned __int128;
+constexpr std::uint64_t kHundredth = 0xA3D70A3D70A3D70Aull;
+
+struct Dyadic {
+    U128 n;
+    int k;
+};
+
+int BitLength(U128 n) {
+    int bits = 0;
+    while (n != 0) {
+        ++bits;
+        n >>= 1;
+    }
+    return bits;
+}
+
+// n / 2^d rounded to the nearest integer, ties to even.
+U128 RoundShift(U128 n, int d) {
+    if (d <= 0) return n;
+    if (d > 127) return 0;  // n < 2^127 here, so less than a half
+    const U128 q = n >> d, r = n - (q << d), half = U128{1} << (d - 1);
+    return r > half || (r == half && (q & 1) != 0) ? q + 1 : q;
+}
+
+// The value rounded to 64 significant bits, as an 80-bit extended value holds it.
+Dyadic ToExtended(Dyadic v) {
+    const int excess = BitLength(v.n) - 64;
+    if (excess <= 0) return v;
+    U128 q = RoundShift(v.n, excess);
+    int k = v.k - excess;
+    if (BitLength(q) > 64) {  // rounded up to 2^64
+        q >>= 1;
+        --k;
+    }
+    return {q, k};
+}
+
+// size × (1/100 as extended) × percentage, each product rounded to extended, then to
+// an integer with ties to even; nullopt outside the signed 32-bit range.
+std::optional<std::int64_t> ModelGrowth(std::int64_t size, std::int32_t percentage) {
+    const bool negative = (size < 0) != (percentage < 0);
+    const U128 w = size < 0 ? U128(-(size + 1)) + 1 : U128(size);
+    const U128 p = percentage < 0 ? U128(-(std::int64_t{percentage})) : U128(percentage);
+    const Dyadic scaled = ToExtended({w * kHundredth, 70});
+    const Dyadic product = ToExtended({scaled.n * p, scaled.k});
+    const U128 whole = product.k >= 0 ? RoundShift(product.n, product.k) : product.n << -product.k;
+    if (whole > (negative ? U128{0x80000000u} : U128{0x7FFFFFFFu})) return std::nullopt;
+    const auto magnitude = static_cast<std::int64_t>(whole);
+    return negative ? -magnitude : magnitude;
+}
+
+struct ModelPlacement {
+    std::int64_t x, y, cx, cy;
+};
+
+// Each edge pair moves out by half the growth, halved toward zero; nullopt when a
+// growth or any result leaves the signed 32-bit range.
+std::optional<ModelPlacement> ModelPlace(const qv::WindowRect& r, std::int32_t percentage) {
+    const std::int64_t w = std::int64_t{r.right} - r.left, h = std::int64_t{r.bottom} - r.top;
+    const auto gx = ModelGrowth(w, percentage);
+    if (!gx) return std::nullopt;
+    const auto gy = ModelGrowth(h, percentage);
+    if (!gy) return std::nullopt;
+    const ModelPlacement p{r.left - *gx / 2, r.top - *gy / 2, w + *gx, h + *gy};
+    for (std::int64_t v : {p.x, p.y, p.cx, p.cy}) {
+        if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+    }
+    return p;
+}
 
 // The percentage as the rules define it, decoded without the program's code: the
 // digits are read whole and their value compared afterwards.
@@ -116,7 +207,7 @@ public:
                 const std::optional<std::int32_t> percentage = ModelPercentage(text);
                 if (!percentage) {
                     const std::string quoted = "'" + text + "' is not a valid integer value";
-                    p.failure = ModelFailure{qv::FailureKind::EConvertError,
+                    p.failure = ModelFailure{"EConvertError",
                                              quoted.size() > 4096
                                                  ? "Format result longer than 4096 characters"
                                                  : quoted};
@@ -126,29 +217,30 @@ public:
                 mh::Window* target = Find(pattern);
                 if (target == nullptr) continue;
                 p.calls.push_back("GetWindowRect " + Hex(target->handle));
-                const auto placement = qv::ComputePlacement(target->rect, *percentage);
+                const auto placement = ModelPlace(target->rect, *percentage);
                 if (!placement) {
-                    p.failure = ModelFailure{qv::FailureKind::EInvalidOp,
-                                             "Invalid floating point operation"};
+                    p.failure = ModelFailure{"EInvalidOp", "Invalid floating point operation"};
                     return p;
                 }
                 p.calls.push_back(
                     "SetWindowPos " + Hex(target->handle) + " 0x0 " + std::to_string(placement->x) +
                     " " + std::to_string(placement->y) + " " + std::to_string(placement->cx) + " " +
                     std::to_string(placement->cy) + " 0x414");
-                target->rect = {
-                    placement->x, placement->y,
-                    static_cast<std::int32_t>(std::int64_t{placement->x} + placement->cx),
-                    static_cast<std::int32_t>(std::int64_t{placement->y} + placement->cy)};
+                // The host keeps right and bottom in 32 bits, wrapping as they do.
+                target->rect = {static_cast<std::int32_t>(placement->x),
+                                static_cast<std::int32_t>(placement->y),
+                                static_cast<std::int32_t>(
+                                    static_cast<std::uint32_t>(placement->x + placement->cx)),
+                                static_cast<std::int32_t>(
+                                    static_cast<std::uint32_t>(placement->y + placement->cy))};
             }
         } catch (const IoFailure& io) {
-            p.failure = ModelFailure{qv::FailureKind::EInOutError, qv::IoErrorMessage(io.code)};
+            p.failure = ModelFailure{"EInOutError", IoMessage(io.code)};
             return p;
         }
         p.calls.push_back("CloseHandle");
         if (close_error_ != 0) {
-            p.failure =
-                ModelFailure{qv::FailureKind::EInOutError, qv::IoErrorMessage(close_error_)};
+            p.failure = ModelFailure{"EInOutError", IoMessage(close_error_)};
         }
         return p;
     }
@@ -325,17 +417,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "the report is not all that follows the failure");
         // The box's text, whatever the location of the failure in the image.
         const std::string& box = host.calls.back();
-        const std::string head = "MessageBoxA 0x0 Exception " +
-                                 std::string(qv::FailureKindName(prediction.failure->kind)) +
+        const std::string head = "MessageBoxA 0x0 Exception " + prediction.failure->kind +
                                  " in module quindarvel.exe at ";
         Check(box.size() > head.size() + 8 && box.compare(0, head.size(), head) == 0,
               "the box: " + box);
         const std::string location = box.substr(head.size(), 8);
         Check(location.find_first_not_of("0123456789ABCDEF") == std::string::npos,
               "the box's location: " + box);
-        std::string text =
-            "Exception " + std::string(qv::FailureKindName(prediction.failure->kind)) +
-            " in module quindarvel.exe at " + location + ".\n" + prediction.failure->message;
+        std::string text = "Exception " + prediction.failure->kind +
+                           " in module quindarvel.exe at " + location + ".\n" +
+                           prediction.failure->message;
         if (!prediction.failure->message.empty() && prediction.failure->message.back() != '.') {
             text += '.';
         }

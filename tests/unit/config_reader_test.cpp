@@ -121,6 +121,10 @@ TEST(ConfigReader, LineRules) {
          {},
          "' 25 ' is not a valid integer value"},
         {"a NUL ends the percentage", "A\r\n25\0 junk\r\n"s, {{"A", 25}}, ""},
+        {"a bad percentage is quoted whole, past its NULs",
+         "A\r\nx\0y\0z\r\n"s,
+         {},
+         "'x\0y\0z' is not a valid integer value"s},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -153,6 +157,15 @@ TEST(ConfigReader, ReadSizesDontChangeTheEntries) {
             }
         }
     }
+}
+
+TEST(ConfigReader, ACountAboveTheBufferIsBelievedOnlyUpToTheBuffer) {
+    // The first read fills the buffer with the first line and its CR LF but claims
+    // more; the file must still read exactly as it is.
+    const std::string first(126, 'w');
+    const Outcome outcome = ReadAll(first + "\r\n25\r\nB\r\n-7\r\n", {{128, 0, 4096}});
+    EXPECT_EQ(outcome.entries, (std::vector<ZoomEntry>{{first, 25}, {"B", -7}}));
+    EXPECT_TRUE(outcome.closed) << outcome.message;
 }
 
 TEST(ConfigReader, NeverReadsPastTheEndOfData) {

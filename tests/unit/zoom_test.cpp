@@ -100,12 +100,27 @@ TEST_F(ZoomHostTest, ATitleCopiedShortIsPaddedWithNuls) {
     EXPECT_EQ(FindTargetWindow("calcu"), 0u);
 }
 
-TEST_F(ZoomHostTest, ZoomPlacesWithoutActivatingOrRestacking) {
-    host().windows = {{0x10, "Notepad", {100, 100, 900, 700}}};
-    ZoomWindow(0x10, 25);
-    EXPECT_EQ(host().calls,
-              (Calls{"GetWindowRect 0x10", "SetWindowPos 0x10 0x0 0 25 1000 750 0x414"}));
-    EXPECT_EQ(host().windows[0].rect, (WindowRect{0, 25, 1000, 775}));
+TEST_F(ZoomHostTest, EveryZoomReachesTheHostAsAPlacement) {
+    struct Row {
+        std::int32_t percentage;
+        const char* placement;  // the SetWindowPos call, always with 0x414
+        WindowRect after;
+    } rows[] = {
+        {25, "SetWindowPos 0x10 0x0 0 25 1000 750 0x414", {0, 25, 1000, 775}},
+        // A zoom of 0 still places the window, at its own rectangle.
+        {0, "SetWindowPos 0x10 0x0 100 100 800 600 0x414", {100, 100, 900, 700}},
+        {-100, "SetWindowPos 0x10 0x0 500 400 0 0 0x414", {500, 400, 500, 400}},
+        // Below -100 the negative size is passed on as it is.
+        {-150, "SetWindowPos 0x10 0x0 700 550 -400 -300 0x414", {700, 550, 300, 250}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.percentage);
+        memory_host::Reset();
+        host().windows = {{0x10, "Notepad", {100, 100, 900, 700}}};
+        ZoomWindow(0x10, row.percentage);
+        EXPECT_EQ(host().calls, (Calls{"GetWindowRect 0x10", row.placement}));
+        EXPECT_EQ(host().windows[0].rect, row.after);
+    }
 }
 
 TEST_F(ZoomHostTest, AGrowthOutOfRangeRaisesAndPlacesNothing) {
