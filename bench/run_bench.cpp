@@ -2,14 +2,19 @@
 // toolchain and flags: an empty GUI program (the start-up floor) and a floor program
 // that makes only the host calls a run can't avoid. For M top-level windows and K
 // entries, each run is timed from start to exit, several times after a warm-up, with
-// the three programs interleaved so that drift hits them alike.
+// the three programs interleaved so that drift hits them alike. Then, for 100 windows
+// and 10 entries, the calls each run makes into the system's DLLs, counted exactly
+// from Wine's relay trace (every call that returns into the program's own image).
 // Usage: run_bench <win32 build folder: quindarvel.exe, bench/floor_program.exe,
-//        bench/empty_program.exe, tests/e2e/fixture.exe> [runs per point, default 15]
+//        bench/empty_program.exe, tests/e2e/fixture.exe> [runs per point, default 15;
+//        0 counts the calls alone]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,6 +49,53 @@ double TimeRun(const fs::path& exe) {
     return ms;
 }
 
+// The address range of the executable's image, from its PE headers.
+std::pair<std::uint64_t, std::uint64_t> ImageRange(const fs::path& exe) {
+    std::ifstream in(exe, std::ios::binary);
+    std::vector<unsigned char> h(4096);
+    in.read(reinterpret_cast<char*>(h.data()), static_cast<std::streamsize>(h.size()));
+    auto le = [&](std::size_t at, int bytes) {
+        std::uint64_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | h.at(at + static_cast<std::size_t>(i));
+        return v;
+    };
+    const std::size_t optional = le(0x3C, 4) + 24;
+    const bool pe32plus = le(optional, 2) == 0x20B;
+    const std::uint64_t base = pe32plus ? le(optional + 24, 8) : le(optional + 28, 4);
+    return {base, base + le(optional + 56, 4)};
+}
+
+// The calls one run makes into the system's DLLs, by DLL, counted from the relay trace.
+std::map<std::string, long> CountCalls(const fs::path& exe) {
+    const fs::path trace = exe.parent_path() / "relay.txt";
+    setenv("WINEDEBUG", "+relay", 1);
+    const pid_t pid = Spawn({"wine", exe.string()}, exe.parent_path().string(), trace.string());
+    const int status = WaitFor(pid, 600000);
+    setenv("WINEDEBUG", "-all", 1);
+    if (status != 0) {
+        std::fprintf(stderr, "%s ended with status %d under the relay trace\n", exe.c_str(),
+                     status);
+        std::exit(1);
+    }
+    const auto [low, high] = ImageRange(exe);
+    const std::regex call(R"(:Call ([A-Za-z0-9_]+)\.[A-Za-z0-9_]+\(.* ret=([0-9a-f]+)$)");
+    std::map<std::string, long> calls;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(":Call ") == std::string::npos) continue;
+        std::smatch m;
+        if (!std::regex_search(line, m, call)) continue;
+        const std::uint64_t ret = std::stoull(m[2].str(), nullptr, 16);
+        if (ret < low || ret >= high) continue;
+        std::string dll = m[1].str();
+        for (char& c : dll) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        ++calls[dll];
+        ++calls["all"];
+    }
+    fs::remove(trace);
+    return calls;
+}
+
 struct Program {
     const char* name;
     Folder dir;
@@ -70,6 +122,42 @@ std::string Show(const Stats& s) {
     return text;
 }
 
+// The calls into the system's DLLs at 100 windows and 10 entries, both programs.
+void PrintCalls(Program& quindarvel, Program& floor) {
+    // The calls into the system at 100 windows and 10 entries.
+    std::vector<Win> wins;
+    for (int i = 0; i < 100; ++i) {
+        char title[32];
+        std::snprintf(title, sizeof title, "qv-calls %04d", i);
+        wins.push_back({title, At((i % 20) * 60, (i / 20) * 60, 50, 40)});
+    }
+    Windows windows(wins);
+    std::string config;
+    for (int i = 0; i < 10; ++i) {
+        char entry[48];
+        std::snprintf(entry, sizeof entry, "qv-calls %04d\r\n0\r\n", i);
+        config += entry;
+    }
+    quindarvel.dir.Write("quindarvel.cfg", config);
+    floor.dir.Write("quindarvel.cfg", config);
+    const auto q_calls = CountCalls(quindarvel.exe);
+    const auto f_calls = CountCalls(floor.exe);
+    std::printf(
+        "\ncalls into the system's DLLs from the program's own image, M=100 K=10 "
+        "(relay trace):\n");
+    std::printf("  %-10s %10s %14s\n", "DLL", "quindarvel", "floor program");
+    std::map<std::string, bool> dlls;
+    for (const auto& [dll, n] : q_calls) dlls[dll] = true;
+    for (const auto& [dll, n] : f_calls) dlls[dll] = true;
+    for (const auto& [dll, yes] : dlls) {
+        const long qn = q_calls.count(dll) ? q_calls.at(dll) : 0;
+        const long fn = f_calls.count(dll) ? f_calls.at(dll) : 0;
+        std::printf("  %-10s %10ld %14ld\n", dll.c_str(), qn, fn);
+    }
+    std::printf("  quindarvel / floor program, all calls: %.3f\n",
+                static_cast<double>(q_calls.at("all")) / static_cast<double>(f_calls.at("all")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,7 +179,10 @@ int main(int argc, char** argv) {
         fs::copy_file(build / file, p->exe);
     }
 
-    std::printf("Whole runs under Wine, milliseconds: median [middle half of %d runs]\n\n", runs);
+    PrintCalls(quindarvel, floor);
+    if (runs == 0) return 0;
+
+    std::printf("\nWhole runs under Wine, milliseconds: median [middle half of %d runs]\n\n", runs);
     {
         // Start-up: no configuration file, so quindarvel ends right after the open.
         const auto s = Measure({&quindarvel, &empty}, runs);

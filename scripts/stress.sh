@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Stress runs of both executables under Wine (2000 windows, windows coming and going,
-# 100,000 entries, a 64 MB line, a file held open, a folder in the file's place, long
-# and unusual titles); prints each outcome with its time and the run's peak memory.
+# 50 hung programs, 100,000 entries, a 64 MB line, a line too long to hold, a file
+# held open, a folder in the file's place, long and unusual titles); prints each
+# outcome with its time and the run's peak memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -14,8 +14,8 @@ namespace quindarvel {
 namespace {
 
 struct Lookup {
-    std::string pattern;  // upper-cased
-    std::string title;    // reused across windows
+    const TitleSearch& pattern;
+    std::string title;  // reused across windows
     WindowHandle result = 0;
 };
 
@@ -34,7 +34,7 @@ bool VisitWindow(WindowHandle window, void* context) {
     WindowSystem::GetWindowTextA(window, lookup.title.data(), length + 1);
     lookup.title.resize(static_cast<std::size_t>(length));
     AsciiUpper(lookup.title);
-    if (TitleContains(lookup.title, lookup.pattern)) lookup.result = window;
+    if (lookup.pattern.In(lookup.title)) lookup.result = window;
     return true;
 }
 
@@ -46,14 +46,23 @@ void AsciiUpper(std::string& text) {
     }
 }
 
+TitleSearch::TitleSearch(std::string_view upper_pattern)
+    : empty_(upper_pattern.empty()),
+      searcher_(upper_pattern.data(), upper_pattern.data() + upper_pattern.size()) {}
+
+bool TitleSearch::In(std::string_view upper_title) const {
+    const char* end = upper_title.data() + upper_title.size();
+    return !empty_ && searcher_(upper_title.data(), end).first != end;
+}
+
 bool TitleContains(std::string_view upper_title, std::string_view upper_pattern) {
-    return !upper_pattern.empty() && upper_title.find(upper_pattern) != std::string_view::npos;
+    return TitleSearch(upper_pattern).In(upper_title);
 }
 
 WindowHandle FindTargetWindow(std::string pattern) {
-    Lookup lookup;
-    lookup.pattern = std::move(pattern);
-    AsciiUpper(lookup.pattern);
+    AsciiUpper(pattern);
+    const TitleSearch search(pattern);
+    Lookup lookup{search, {}, 0};
     WindowSystem::EnumWindows(VisitWindow, &lookup);
     return lookup.result;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,22 @@ namespace quindarvel {
 
 // Upper-cases the ASCII letters a-z in place; every other byte stays as it is.
 void AsciiUpper(std::string& text);
+
+// An upper-cased pattern made ready once to be looked for in many titles, with the
+// whole search done here (no C library call per title). It refers to the pattern's
+// bytes, which must outlive it.
+class TitleSearch {
+public:
+    explicit TitleSearch(std::string_view upper_pattern);
+    TitleSearch(const TitleSearch&) = delete;
+    TitleSearch& operator=(const TitleSearch&) = delete;
+    // Whether the pattern occurs in the upper-cased title; an empty one occurs in none.
+    bool In(std::string_view upper_title) const;
+
+private:
+    bool empty_;
+    std::boyer_moore_horspool_searcher<const char*> searcher_;
+};
 
 // Whether the already upper-cased pattern occurs in the already upper-cased title.
 // An empty pattern occurs in no title.
