@@ -2,7 +2,7 @@
 # Every test of quindarvel: formatting, the unit tests (plain and under ASan/UBSan),
 # the Windows executables' make-up, the end-to-end tests of both executables against
 # real windows under Wine, a fixed-length fuzzing run on the checked-in corpus, and
-# the X11 build's tests under Xvfb with openbox and with no window manager.
+# the X11 build's tests under Xvfb with no window manager and five window managers.
 # Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -2,6 +2,8 @@
 // "Application Error" dialog of its own, drawn with core requests and the server's
 // "fixed" font, with an OK button; it returns once OK, Enter or Escape is pressed or
 // the dialog is closed. With no display, standard error alone carries the report.
+#include "host/x11_dialog.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,28 +15,42 @@
 
 namespace quindarvel {
 namespace x11 {
+
+std::vector<std::string> WrapText(std::string_view text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view paragraph = text.substr(start, end - start);
+        do {
+            std::size_t cut = paragraph.size();
+            bool at_blank = false;
+            if (cut > width) {
+                // The last blank that lets the line fit; a word longer than the line
+                // is cut where the line ends.
+                const std::size_t blank = paragraph.rfind(' ', width);
+                at_blank = blank != std::string_view::npos && blank > 0;
+                cut = at_blank ? blank : width;
+            }
+            lines.emplace_back(paragraph.substr(0, cut));
+            paragraph.remove_prefix(cut + (at_blank ? 1 : 0));
+        } while (!paragraph.empty());
+        if (end == text.size()) return lines;
+        start = end + 1;
+    }
+}
+
 namespace {
+
+// Wide enough for the first line of a report in most cases, narrow enough to stay
+// well inside any screen in the "fixed" font.
+constexpr std::size_t kDialogColumns = 72;
 
 constexpr std::uint32_t kKeyReturn = 0xff0d, kKeyPadEnter = 0xff8d, kKeyEscape = 0xff1b;
 
-std::vector<std::string> DialogLines(const char* text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char* p = text;; ++p) {
-        if (*p == '\0' || *p == '\n' || line.size() == 72) {
-            lines.push_back(line);
-            line.clear();
-            if (*p == '\0') break;
-            if (*p == '\n') continue;
-        }
-        line.push_back(*p);
-    }
-    return lines;
-}
-
 void ShowDialog(Display& d, const char* text, const char* title) {
     xcb_connection_t* c = d.connection;
-    const std::vector<std::string> lines = DialogLines(text);
+    const std::vector<std::string> lines = WrapText(text, kDialogColumns);
     const xcb_font_t font = xcb_generate_id(c);
     xcb_open_font(c, font, 5, "fixed");
     Owned info(xcb_query_font_reply(c, xcb_query_font(c, font), nullptr));

@@ -11,16 +11,9 @@ namespace quindarvel::x11 {
 namespace {
 
 const char* const kAtomNames[kAtomCount] = {
-    "_NET_SUPPORTING_WM_CHECK",
-    "_NET_CLIENT_LIST_STACKING",
-    "_NET_WM_NAME",
-    "_NET_FRAME_EXTENTS",
-    "_NET_MOVERESIZE_WINDOW",
-    "WM_STATE",
-    "WM_PROTOCOLS",
-    "WM_DELETE_WINDOW",
-    "UTF8_STRING",
-    "_NET_WM_WINDOW_TYPE",
+    "_NET_SUPPORTING_WM_CHECK",   "_NET_WM_NAME", "_NET_FRAME_EXTENTS",
+    "_NET_MOVERESIZE_WINDOW",     "WM_STATE",     "WM_PROTOCOLS",
+    "WM_DELETE_WINDOW",           "UTF8_STRING",  "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_DIALOG",
 };
 

@@ -16,7 +16,6 @@ namespace quindarvel::x11 {
 
 enum AtomIndex {
     kSupportingWmCheck,
-    kClientListStacking,
     kNetWmName,
     kFrameExtents,
     kMoveResizeWindow,

@@ -1,10 +1,17 @@
-// The X11 host's rectangles and placements. A window's outer rectangle is its frame
-// with the frame's border, plus the frame extents that an EWMH window manager reports
-// for it; a placement asks for the client size that makes that outer rectangle the
-// one requested, through the window manager when there is one (it moves the frame),
-// or directly when there is none.
+// The X11 host's rectangles and placements. A window's outer rectangle is that of the
+// frame a window manager put it in, border included; unframed, its own with its
+// border, plus the frame extents an EWMH window manager reports for it. A placement
+// gives the client the outer size less its decorations and puts the outer top-left
+// corner where asked. Under a window manager it is a configure request, which every
+// manager takes, whose result is read back and corrected once, since managers differ
+// in where they put a frame for a requested position (and some ignore the EWMH
+// move-resize request); with no manager, the window is configured directly.
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "host/window_operations.h"
@@ -15,21 +22,127 @@ namespace quindarvel {
 namespace x11 {
 namespace {
 
-struct Extents {
-    std::int32_t left = 0, right = 0, top = 0, bottom = 0;
+// What GetWindowRect learnt of a window, kept for the SetWindowPos that follows it for
+// the same window: the rules always read a window's rectangle right before placing
+// it, and the placement must take off exactly what the reading added.
+struct Known {
+    xcb_window_t outer = XCB_NONE;  // the frame, or the window itself
+    WindowRect rect;                // the outer rectangle read
+    std::int32_t deco_width = 0;    // the outer size less the client's own size
+    std::int32_t deco_height = 0;
 };
-
-// What GetWindowRect learnt of a window's decorations, kept for the SetWindowPos that
-// follows it for the same window: the rules always read a window's rectangle right
-// before placing it, and the placement must take off exactly what the reading added.
-struct Placement {
-    Extents extents;
-    std::int32_t border = 0;
-};
-std::unordered_map<xcb_window_t, Placement> placements;
+std::unordered_map<xcb_window_t, Known> known;
 
 std::int32_t Clamp(std::int64_t value, std::int64_t low, std::int64_t high) {
     return static_cast<std::int32_t>(std::clamp(value, low, high));
+}
+
+struct Outer {
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    bool ok = false;
+};
+
+// A window's outer rectangle in root coordinates, border included.
+Outer ReadOuter(Display& d, xcb_window_t window) {
+    xcb_connection_t* c = d.connection;
+    auto translate = xcb_translate_coordinates(c, window, d.root, 0, 0);
+    auto geometry = xcb_get_geometry(c, window);
+    Owned position(xcb_translate_coordinates_reply(c, translate, nullptr));
+    Owned size(xcb_get_geometry_reply(c, geometry, nullptr));
+    if (!position || !size) return {};
+    const std::int32_t b = size->border_width;
+    return {position->dst_x - b, position->dst_y - b, size->width + 2 * b, size->height + 2 * b,
+            true};
+}
+
+// Where a manager put a frame, for a requested position, differs from that position
+// by an offset of its own (its border, the title bar, the client's gravity); the
+// offset of the last placement is the first guess for the next.
+struct Offset {
+    std::int32_t x = 0, y = 0;
+} last_offset;
+
+// Waits, up to half a second, for the manager to have handled a configure request for
+// a client: it then sends the client a ConfigureNotify, real or synthetic. A second
+// connection of the run's own watches for it, so that the events of the first are
+// left to their readers.
+class ManagerWatch {
+public:
+    // Starts watching the client; what was seen before doesn't count.
+    void Watch(xcb_window_t client) {
+        if (connection_ == nullptr) connection_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection_)) return;
+        client_ = client;
+        const std::uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_change_window_attributes(connection_, client, XCB_CW_EVENT_MASK, mask);
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) std::free(event);
+    }
+
+    // Returns once the manager has answered and the frame has the outer size asked
+    // for (a manager may size the client before it moves the frame), or after half a
+    // second.
+    void Wait(xcb_window_t frame, std::int32_t outer_width, std::int32_t outer_height) {
+        if (xcb_connection_has_error(connection_)) return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        bool answered = false;
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                answered =
+                    answered ||
+                    ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
+                     reinterpret_cast<xcb_configure_notify_event_t*>(event)->window == client_);
+                std::free(event);
+            }
+            if (answered && FrameSized(frame, outer_width, outer_height)) return;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return;
+            // The frame may still be on its way once the answer is in: look again soon.
+            pollfd fd = {xcb_get_file_descriptor(connection_), POLLIN, 0};
+            poll(&fd, 1, answered ? 1 : static_cast<int>(left.count()));
+        }
+    }
+
+private:
+    bool FrameSized(xcb_window_t frame, std::int32_t width, std::int32_t height) {
+        Owned g(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, frame), nullptr));
+        return !g || (g->width + 2 * g->border_width == width &&
+                      g->height + 2 * g->border_width == height);
+    }
+
+    xcb_connection_t* connection_ = nullptr;  // left to the end of the process
+    xcb_window_t client_ = XCB_NONE;
+} watch;
+
+void Configure(Display& d, xcb_window_t window, std::int32_t x, std::int32_t y, std::int32_t width,
+               std::int32_t height) {
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(Clamp(x, -32768, 32767)),
+                                    static_cast<std::uint32_t>(Clamp(y, -32768, 32767)),
+                                    static_cast<std::uint32_t>(width),
+                                    static_cast<std::uint32_t>(height)};
+    xcb_configure_window(d.connection, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(d.connection);
+}
+
+// Asks the manager, as ICCCM has every client do, to give the client its new size
+// and put the frame's outer corner at (x, y); then reads where the frame went and,
+// if it went elsewhere, asks again with the difference.
+void PlaceThroughManager(Display& d, xcb_window_t client, const Known& k, std::int32_t x,
+                         std::int32_t y, std::int32_t width, std::int32_t height) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        watch.Watch(client);
+        Configure(d, client, x + last_offset.x, y + last_offset.y, width, height);
+        watch.Wait(k.outer, width + k.deco_width, height + k.deco_height);
+        const Outer landed = ReadOuter(d, k.outer);
+        if (!landed.ok || (landed.x == x && landed.y == y)) return;
+        last_offset.x += x - landed.x;
+        last_offset.y += y - landed.y;
+    }
 }
 
 }  // namespace
@@ -43,68 +156,53 @@ void GetWindowRect(WindowHandle window, WindowRect* rect) {
     Display& d = *Connect(true);
     xcb_connection_t* c = d.connection;
     const xcb_window_t outer = OuterWindow(window);
-    auto translate = xcb_translate_coordinates(c, outer, d.root, 0, 0);
-    auto geometry = xcb_get_geometry(c, outer);
+    const bool framed = outer != window;
     xcb_get_property_cookie_t extents_cookie{};
-    if (d.ewmh)
+    if (!framed && d.ewmh) {
         extents_cookie = AskProperty(d, window, d.atoms[kFrameExtents], XCB_ATOM_CARDINAL, 4);
-    Owned position(xcb_translate_coordinates_reply(c, translate, nullptr));
-    Owned size(xcb_get_geometry_reply(c, geometry, nullptr));
-    Placement known;
-    if (d.ewmh) {
+    }
+    const auto client_cookie = xcb_get_geometry(c, window);
+    Outer o = ReadOuter(d, outer);
+    Owned client(xcb_get_geometry_reply(c, client_cookie, nullptr));
+    if (!framed && d.ewmh) {
         Owned reply(xcb_get_property_reply(c, extents_cookie, nullptr));
         if (reply && reply->format == 32 && xcb_get_property_value_length(reply.reply) >= 16) {
             const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.reply));
-            known.extents = {static_cast<std::int32_t>(e[0]), static_cast<std::int32_t>(e[1]),
-                             static_cast<std::int32_t>(e[2]), static_cast<std::int32_t>(e[3])};
+            const auto left = static_cast<std::int32_t>(e[0]),
+                       right = static_cast<std::int32_t>(e[1]);
+            const auto top = static_cast<std::int32_t>(e[2]),
+                       bottom = static_cast<std::int32_t>(e[3]);
+            o = {o.x - left, o.y - top, o.width + left + right, o.height + top + bottom, o.ok};
         }
     }
-    if (!position || !size) return;  // the window is gone
-    known.border = size->border_width;
-    placements[window] = known;
-    const std::int32_t x = position->dst_x, y = position->dst_y, b = size->border_width;
-    *rect = {x - b - known.extents.left, y - b - known.extents.top,
-             x + size->width + b + known.extents.right,
-             y + size->height + b + known.extents.bottom};
+    if (!o.ok || !client) return;  // the window is gone
+    known[window] = {outer,
+                     {o.x, o.y, o.x + o.width, o.y + o.height},
+                     o.width - client->width,
+                     o.height - client->height};
+    *rect = {o.x, o.y, o.x + o.width, o.y + o.height};
 }
 
 void SetWindowPos(WindowHandle window, WindowHandle, std::int32_t x, std::int32_t y,
                   std::int32_t cx, std::int32_t cy, std::uint32_t) {
     Display& d = *Connect(true);
-    const Placement known = placements.count(window) ? placements[window] : Placement{};
+    const auto it = known.find(window);
+    const Known k = it != known.end() ? it->second : Known{window, {}, 0, 0};
     // X holds positions and sizes to 16 bits and refuses a size of 0.
     const std::int32_t left = Clamp(x, -32768, 32767), top = Clamp(y, -32768, 32767);
-    const std::int32_t width = Clamp(std::int64_t{cx} - known.extents.left - known.extents.right -
-                                         2 * std::int64_t{known.border},
-                                     1, 32767);
-    const std::int32_t height = Clamp(std::int64_t{cy} - known.extents.top - known.extents.bottom -
-                                          2 * std::int64_t{known.border},
-                                      1, 32767);
-    if (d.ewmh) {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = d.atoms[kMoveResizeWindow];
-        // NorthWest gravity, all four fields given, from a pager-like tool.
-        message.data.data32[0] = 1 | (0xFu << 8) | (2u << 12);
-        message.data.data32[1] = static_cast<std::uint32_t>(left);
-        message.data.data32[2] = static_cast<std::uint32_t>(top);
-        message.data.data32[3] = static_cast<std::uint32_t>(width);
-        message.data.data32[4] = static_cast<std::uint32_t>(height);
-        xcb_send_event(d.connection, 0, d.root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
+    const std::int32_t width = Clamp(std::int64_t{cx} - k.deco_width, 1, 32767);
+    const std::int32_t height = Clamp(std::int64_t{cy} - k.deco_height, 1, 32767);
+    if (k.outer != window || d.ewmh) {
+        // The window is where it is to go: a request would only have the manager
+        // shuffle it, and waiting on each of many such entries would cost seconds.
+        if (k.rect ==
+            WindowRect{left, top, left + width + k.deco_width, top + height + k.deco_height}) {
+            return;
+        }
+        PlaceThroughManager(d, window, k, left, top, width, height);
     } else {
-        const std::uint32_t values[] = {
-            static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top),
-            static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
-        xcb_configure_window(d.connection, window,
-                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                                 XCB_CONFIG_WINDOW_HEIGHT,
-                             values);
+        Configure(d, window, left, top, width, height);  // no manager to ask
     }
-    xcb_flush(d.connection);
 }
 
 }  // namespace WindowSystem

@@ -1,6 +1,8 @@
 // The X11 host's top-level windows and their titles. Windows come in the Windows
-// order, top of the stack first: the EWMH client list read from its end, or, with no
-// EWMH window manager, the root's children (the ICCCM client below a frame). Requests
+// order, top of the stack first, as the server stacks the root's children (the ICCCM
+// client inside each frame), so no window manager's list can change which window is
+// the last match. The stack is read again only after the server reported a change
+// among the root's children, and titles only after it reported theirs. Requests
 // are pipelined: every title of an enumeration is asked for before any reply is read,
 // so the round trips of an entry don't grow with the number of windows, and titles
 // are kept across entries while the server reports them unchanged. Windows that
@@ -27,77 +29,102 @@ struct Desktop {
     std::unordered_map<xcb_window_t, std::string> titles;
     // Windows of this enumeration that were gone when their title was asked for.
     std::unordered_map<xcb_window_t, std::string> gone;
-    // The frame that holds each client, where a window manager without EWMH framed it.
+    // The frame that holds each client, where a window manager framed it.
     std::unordered_map<xcb_window_t, xcb_window_t> frames;
+    // The top-level windows, top first, and whether they are still so: the root is
+    // watched for its children being made, destroyed, reparented, mapped, unmapped,
+    // moved or restacked, and any such event makes the next enumeration read the
+    // stack again.
+    std::vector<xcb_window_t> stack;
+    bool stack_current = false;
 } desktop;
 
-// Top to bottom: the window manager's stacking list read from its end.
-bool ClientsTopDown(Display& d, std::vector<xcb_window_t>& order) {
-    auto cookie = AskProperty(d, d.root, d.atoms[kClientListStacking], XCB_ATOM_WINDOW, 1u << 24);
-    Owned reply(xcb_get_property_reply(d.connection, cookie, nullptr));
-    if (!reply || reply->type == XCB_NONE) return false;
-    order = PropertyWindows(reply.reply);
-    std::reverse(order.begin(), order.end());
-    return true;
+// How deep below a root child the ICCCM client is looked for: frames hold it at
+// depth 1 or 2 in every window manager seen, and a little more costs little.
+constexpr int kFrameDepth = 4;
+
+bool HasWmState(xcb_get_property_reply_t* reply) {
+    return reply != nullptr && reply->type != XCB_NONE;
 }
 
-// Top to bottom with no EWMH window manager: the root's children that aren't
-// override-redirect, each replaced by the ICCCM client (the window with WM_STATE)
-// found below it when it is a frame.
-std::vector<xcb_window_t> TreeTopDown(Display& d) {
-    Owned tree(xcb_query_tree_reply(d.connection, xcb_query_tree(d.connection, d.root), nullptr));
+// Top to bottom as the server stacks them, whatever a window manager's own lists say:
+// the root's children read from the end. A child that is or holds an ICCCM client (a
+// window with WM_STATE, looked for level by level below it) stands for that client,
+// and a frame is remembered for its client, whether or not the manager made the frame
+// override-redirect. A child that holds none stands for itself only where no window
+// manager runs (no window has WM_STATE) and it isn't override-redirect (a menu or a
+// tooltip); under a manager, it is the manager's own window, not a program's. Every
+// level is asked for in one batch before any reply is read.
+std::vector<xcb_window_t> StackTopDown(Display& d) {
+    xcb_connection_t* c = d.connection;
+    // Watched before it is read, so that no change after the reading goes unseen.
+    const std::uint32_t watch[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_change_window_attributes(c, d.root, XCB_CW_EVENT_MASK, watch);
+    Owned tree(xcb_query_tree_reply(c, xcb_query_tree(c, d.root), nullptr));
     if (!tree) return {};
     const xcb_window_t* children = xcb_query_tree_children(tree.reply);
-    const int count = xcb_query_tree_children_length(tree.reply);
-    std::vector<xcb_get_window_attributes_cookie_t> attributes;
-    std::vector<xcb_get_property_cookie_t> states;
-    std::vector<xcb_query_tree_cookie_t> below;
-    for (int i = 0; i < count; ++i) {
-        attributes.push_back(xcb_get_window_attributes(d.connection, children[i]));
-        states.push_back(
-            AskProperty(d, children[i], d.atoms[kWmState], XCB_GET_PROPERTY_TYPE_ANY, 0));
-        below.push_back(xcb_query_tree(d.connection, children[i]));
+    const auto count = static_cast<std::size_t>(xcb_query_tree_children_length(tree.reply));
+    std::vector<xcb_get_window_attributes_cookie_t> attributes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        attributes[i] = xcb_get_window_attributes(c, children[i]);
     }
-    struct Candidate {
+    // The search, one level at a time: which root child each window lies below.
+    struct Probe {
+        std::size_t top;
         xcb_window_t window;
-        std::vector<xcb_window_t> inner;
-        std::vector<xcb_get_property_cookie_t> inner_states;
     };
-    std::vector<Candidate> candidates;
-    for (int i = 0; i < count; ++i) {
-        Owned attr(xcb_get_window_attributes_reply(d.connection, attributes[i], nullptr));
-        Owned state(xcb_get_property_reply(d.connection, states[i], nullptr));
-        Owned inner(xcb_query_tree_reply(d.connection, below[i], nullptr));
-        if (!attr || attr->override_redirect) continue;
-        Candidate candidate{children[i], {}, {}};
-        if (!(state && state->type != XCB_NONE) && inner) {
-            const xcb_window_t* grandchildren = xcb_query_tree_children(inner.reply);
-            candidate.inner.assign(grandchildren,
-                                   grandchildren + xcb_query_tree_children_length(inner.reply));
-            for (xcb_window_t w : candidate.inner) {
-                candidate.inner_states.push_back(
-                    AskProperty(d, w, d.atoms[kWmState], XCB_GET_PROPERTY_TYPE_ANY, 0));
+    std::vector<Probe> level;
+    for (std::size_t i = 0; i < count; ++i) level.push_back({i, children[i]});
+    std::vector<xcb_window_t> client(count, XCB_NONE);
+    std::vector<bool> skipped(count, false);
+    bool managed = false;
+    for (int depth = 0; depth <= kFrameDepth && !level.empty(); ++depth) {
+        std::vector<xcb_get_property_cookie_t> states;
+        std::vector<xcb_query_tree_cookie_t> below;
+        for (const Probe& probe : level) {
+            states.push_back(
+                AskProperty(d, probe.window, d.atoms[kWmState], XCB_GET_PROPERTY_TYPE_ANY, 0));
+            below.push_back(xcb_query_tree(c, probe.window));
+        }
+        if (depth == 0) {
+            for (std::size_t i = 0; i < count; ++i) {
+                Owned attr(xcb_get_window_attributes_reply(c, attributes[i], nullptr));
+                skipped[i] = !attr || attr->override_redirect;
             }
         }
-        candidates.push_back(std::move(candidate));
+        std::vector<Probe> next;
+        for (std::size_t j = 0; j < level.size(); ++j) {
+            Owned state(xcb_get_property_reply(c, states[j], nullptr));
+            Owned inner(xcb_query_tree_reply(c, below[j], nullptr));
+            const Probe& probe = level[j];
+            if (client[probe.top] != XCB_NONE) continue;
+            if (HasWmState(state.reply)) {
+                managed = true;
+                client[probe.top] = probe.window;
+            } else if (inner) {
+                const xcb_window_t* w = xcb_query_tree_children(inner.reply);
+                for (int k = 0; k < xcb_query_tree_children_length(inner.reply); ++k) {
+                    next.push_back({probe.top, w[k]});
+                }
+            }
+        }
+        level = std::move(next);
     }
+    desktop.frames.clear();
     std::vector<xcb_window_t> order;
-    for (Candidate& candidate : candidates) {
-        xcb_window_t client = candidate.window;
-        for (std::size_t j = 0; j < candidate.inner.size(); ++j) {
-            Owned state(xcb_get_property_reply(d.connection, candidate.inner_states[j], nullptr));
-            if (client == candidate.window && state && state->type != XCB_NONE) {
-                client = candidate.inner[j];
-                desktop.frames[client] = candidate.window;
-            }
+    for (std::size_t i = count; i-- > 0;) {
+        if (client[i] == XCB_NONE) {
+            if (!managed && !skipped[i]) order.push_back(children[i]);
+            continue;
         }
-        order.push_back(client);
+        if (client[i] != children[i]) desktop.frames[client[i]] = children[i];
+        order.push_back(client[i]);
     }
-    std::reverse(order.begin(), order.end());
     return order;
 }
 
-// Drops the titles that the server has said changed, or whose windows are gone.
+// Drops the titles that the server has said changed, or whose windows are gone, and
+// the stack when the root's children changed.
 // Events come in the same stream as replies, so once a reply has arrived every event
 // the server sent before it has been queued.
 void ForgetChangedTitles(Display& d) {
@@ -112,6 +139,20 @@ void ForgetChangedTitles(Display& d) {
             }
             case XCB_DESTROY_NOTIFY:
                 desktop.titles.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+                desktop.stack_current = false;
+                break;
+            case XCB_CREATE_NOTIFY:
+            case XCB_REPARENT_NOTIFY:
+            case XCB_MAP_NOTIFY:
+            case XCB_UNMAP_NOTIFY:
+            case XCB_CIRCULATE_NOTIFY:
+                desktop.stack_current = false;
+                break;
+            case XCB_CONFIGURE_NOTIFY:
+                // A root child moved or restacked; a client's own changes don't count.
+                if (reinterpret_cast<xcb_configure_notify_event_t*>(event)->event == d.root) {
+                    desktop.stack_current = false;
+                }
                 break;
             default:  // errors for windows already gone, and other notices
                 break;
@@ -194,8 +235,12 @@ using namespace x11;  // this file's own helpers
 
 void EnumWindows(EnumWindowsProc proc, void* context) {
     Display& d = *Connect(true);
-    std::vector<xcb_window_t> order;
-    if (!d.ewmh || !ClientsTopDown(d, order)) order = TreeTopDown(d);
+    ForgetChangedTitles(d);
+    if (!desktop.stack_current) {
+        desktop.stack = StackTopDown(d);
+        desktop.stack_current = true;
+    }
+    const std::vector<xcb_window_t> order = desktop.stack;
     desktop.gone.clear();
     FetchTitles(d, order);
     for (xcb_window_t window : order) {

@@ -1,27 +1,42 @@
 #!/usr/bin/env bash
-# Runs a command on a virtual X display of its own, with openbox as the window
-# manager or with none, then takes it down. Usage: with_x.sh <openbox|none> <command...>
+# Runs a command on a virtual X display of its own, with a window manager or with
+# none, then takes it down. Usage: with_x.sh <none|openbox|twm|jwm|fluxbox|icewm> <command...>
 # The command finds the window manager's name in QV_WM.
 set -euo pipefail
 wm=$1
 shift
 source "$(dirname "$0")/../xvfb.sh"
 wm_pid=""
+home=""
 cleanup() {
     if [ -n "$wm_pid" ]; then kill "$wm_pid" >/dev/null 2>&1 || true; fi
     stop_xvfb
+    if [ -n "$home" ]; then rm -rf "$home"; fi
 }
 trap cleanup EXIT
 start_xvfb 1600x1000x24
-if [ "$wm" = openbox ]; then
-    openbox --sm-disable >/dev/null 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-        { echo "with_x.sh: openbox did not start" >&2; exit 1; }
+# A home of its own, so that no settings of the machine's user reach the manager.
+home=$(mktemp -d)
+ready() {
+    case $wm in
+        twm) [ "$(xwininfo -root -children 2>/dev/null | grep -c '^ *0x')" -gt 0 ] ;;
+        *) xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ;;
+    esac
+}
+# twm asks the user to place a window whose position it doesn't take from the hints,
+# holding the whole server meanwhile; a test has no user, so it places them itself.
+{ echo RandomPlacement; cat /etc/X11/twm/system.twmrc 2>/dev/null; } >"$home/.twmrc"
+case $wm in
+    none) ;;
+    openbox) HOME=$home openbox --sm-disable >/dev/null 2>&1 & wm_pid=$! ;;
+    twm | jwm | fluxbox | icewm) HOME=$home "$wm" >/dev/null 2>&1 & wm_pid=$! ;;
+    *) echo "with_x.sh: unknown window manager $wm" >&2; exit 2 ;;
+esac
+if [ "$wm" != none ]; then
+    for _ in $(seq 100); do ready && break; sleep 0.1; done
+    ready || { echo "with_x.sh: $wm did not start" >&2; exit 1; }
+    # Let it finish setting up (panels, menus) before windows come.
+    sleep 0.5
 fi
 export QV_WM="$wm"
 "$@"

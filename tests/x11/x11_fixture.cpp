@@ -8,7 +8,8 @@
 //                  under a window manager); "stack <ids>" top to bottom of the root's
 //                  children, each named by the own window inside it; "focus <id>";
 //                  then "end"
-//   churn <n> <hex> creates and destroys windows titled <prefix><number>, n alive
+//   churn <n> <hex> [ms] creates and destroys windows titled <prefix><number>, n alive,
+//                  one every ms milliseconds (default 1)
 //   stop           ends the churn; answers "stopped <windows created>"
 //   retitle <i> <hex> gives own window i a new title; answers "retitled"
 //   dialog <ms>    waits for a window titled "Application Error", answers
@@ -239,6 +240,8 @@ void AnswerDialog(int timeout_ms) {
 struct Churn {
     bool on = false;
     int alive = 0;
+    int interval_ms = 1;
+    std::chrono::steady_clock::time_point next;
     std::string prefix;
     long created = 0;
     std::deque<xcb_window_t> windows;
@@ -269,9 +272,14 @@ int main() {
     char buf[65536];
     for (;;) {
         pollfd fds[2] = {{0, POLLIN, 0}, {xcb_get_file_descriptor(c), POLLIN, 0}};
-        poll(fds, 2, g_churn.on ? 1 : 1000);
+        poll(fds, 2, g_churn.on ? g_churn.interval_ms : 1000);
         Drain();
-        if (g_churn.on) ChurnStep();
+        // One window per interval, however often other events wake the loop.
+        if (g_churn.on && std::chrono::steady_clock::now() >= g_churn.next) {
+            ChurnStep();
+            g_churn.next =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(g_churn.interval_ms);
+        }
         if ((fds[0].revents & (POLLIN | POLLHUP)) == 0) continue;
         const ssize_t n = read(0, buf, sizeof buf);
         if (n <= 0) break;
@@ -300,7 +308,8 @@ int main() {
             } else if (line == "dump") {
                 Drain();
                 Dump();
-            } else if (std::sscanf(line.c_str(), "churn %d %139999s", &number, hex) == 2) {
+            } else if (std::sscanf(line.c_str(), "churn %d %139999s %d", &number, hex,
+                                   &g_churn.interval_ms) >= 2) {
                 g_churn.on = true;
                 g_churn.alive = number;
                 g_churn.prefix = FromHex(hex);

@@ -1,5 +1,5 @@
-// End-to-end tests of the X11 build of quindarvel under Xvfb, run once with openbox
-// and once with no window manager (QV_WM says which). The fixture client makes
+// End-to-end tests of the X11 build of quindarvel under Xvfb, run once per window
+// manager of the matrix and once with none (QV_WM says which). The fixture client makes
 // windows with chosen titles, sizes and gravities and reports their outer rectangles
 // as the geometry of their top-level ancestor (the frame, under a window manager), so
 // the tests check the rectangles the rules give independently of how quindarvel
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "host/x11_dialog.h"
 #include "zoom/growth.h"
 
 namespace {
@@ -208,7 +209,7 @@ TEST(X11, WindowsThatComeAndGoAreSkipped) {
 }
 
 TEST(X11, ATitleChangedDuringTheRunIsSeen) {
-    XFixture fixture({{"qx-flip old", 100, 100, 400, 300}});
+    XFixture fixture({{"qx-flip old", 300, 300, 400, 300}});
     const XSnapshot before = fixture.Dump();
     Folder dir;
     std::string config;
@@ -238,6 +239,30 @@ TEST(X11, ABadPercentageShowsTheDialogAndEndsWithStatusOne) {
         << run.err;
     const std::vector<Rect> expected = {Zoomed(before.rects[0], 10), before.rects[1]};
     EXPECT_EQ(Await(fixture, expected).rects, expected);
+}
+
+TEST(DialogText, WrapsAtWordBoundaries) {
+    using quindarvel::x11::WrapText;
+    using Lines = std::vector<std::string>;
+    struct Row {
+        const char* name;
+        std::string text;
+        Lines lines;
+    } rows[] = {
+        {"line feeds end lines", "ab cd\nef.", {"ab cd", "ef."}},
+        {"a long line breaks at the last blank that fits",
+         "aaa bbb ccc ddd",
+         {"aaa bbb", "ccc ddd"}},
+        {"a blank right at the width", "aaaa bbbb", {"aaaa", "bbbb"}},
+        {"a word longer than a line is cut", "abcdefghij xy", {"abcdefg", "hij xy"}},
+        {"an empty message leaves an empty line", "head\n", {"head", ""}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Lines lines = WrapText(row.text, 7);
+        EXPECT_EQ(lines, row.lines);
+        for (const std::string& line : lines) EXPECT_LE(line.size(), 7u);
+    }
 }
 
 TEST(X11, NoConfigurationTouchesNoDisplay) {
