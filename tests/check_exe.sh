@@ -2,10 +2,14 @@
 # Checks the make-up of a built quindarvel.exe: the PE format for its architecture,
 # the GUI subsystem (no console ever appears), no DLL but KERNEL32, USER32 and msvcrt
 # (KERNEL32 and msvcrt imported, USER32 loaded by name when a window operation is
-# first needed), no symbols, the manifest and the version resource.
+# first needed), no symbols, the manifest and the version resource; and its
+# hardening: ASLR with relocations (high-entropy on 64-bit), DEP, no time stamp (so
+# that builds are reproducible), and the program's code built with the stack
+# protector (its objects refer to the guard).
 # Usage: check_exe.sh <objdump> <exe> <PE32|PE32+>
 set -uo pipefail
 objdump=$1 exe=$2 format=$3
+nm=${objdump%objdump}nm
 headers=$("$objdump" -p "$exe") || { echo "cannot read $exe"; exit 1; }
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
@@ -24,5 +28,17 @@ wide=$(strings -el "$exe")
 for needle in ProductName quindarvel FileDescription FileVersion; do
     grep -qxF "$needle" <<<"$wide" || fail "version resource lacks $needle"
 done
-[ $failed -eq 0 ] && echo "$exe: $format, GUI subsystem, imports $dlls(user32.dll loaded on first use), stripped, manifest and version present"
+characteristics=$(sed -n '/^DllCharacteristics/,/^SizeOfStackReserve/p' <<<"$headers")
+for flag in DYNAMIC_BASE NX_COMPAT; do
+    grep -qw "$flag" <<<"$characteristics" || fail "no $flag"
+done
+if [ "$format" = "PE32+" ]; then
+    grep -qw HIGH_ENTROPY_VA <<<"$characteristics" || fail "no HIGH_ENTROPY_VA"
+fi
+"$objdump" -h "$exe" | grep -q ' \.reloc ' || fail "no relocations: ASLR can't move the image"
+grep -qE '^Time/Date[[:space:]]+Thu Jan  1 00:00:00 1970$' <<<"$headers" || fail "a time stamp in the header"
+logic="$(dirname "$exe")/libquindarvel_logic.a"
+symbols=$("$nm" "$logic" 2>/dev/null)
+grep -q ' U _*__stack_chk_guard$' <<<"$symbols" || fail "the logic is built without the stack protector"
+[ $failed -eq 0 ] && echo "$exe: $format, GUI subsystem, imports $dlls(user32.dll loaded on first use), stripped, manifest and version present; ASLR, DEP, no time stamp, stack protector"
 exit $failed

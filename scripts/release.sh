@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds a release of this commit and writes build/release/:
+#   quindarvel-VERSION-win32.zip, quindarvel-VERSION-win64.zip (quindarvel.exe, a sample
+#   quindarvel.cfg, README.txt, LICENSE.txt; text files with CR LF line ends),
+#   quindarvel-VERSION-linux-x11.tar.gz (the X11 build, the same sample, README.md,
+#   LICENSE), and SHA256SUMS.
+# The archives are reproducible: the same commit gives the same bytes in any folder
+# at any time (no time stamps or build paths in the binaries; entries in a fixed
+# order, with the commit's time and fixed modes). VERSION is CMake's project version.
+# Installs what it needs first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -n "$(git status --porcelain)" ]; then
+    echo "release.sh: the work tree has uncommitted changes; a release is built from a commit" >&2
+    exit 1
+fi
+scripts/install-deps.sh zip
+
+export SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export TZ=UTC LC_ALL=C
+umask 022
+
+work=build/release-work
+out=build/release
+rm -rf "$work" "$out"
+mkdir -p "$work" "$out"
+
+for preset in win32 win64 linux-x11; do
+    echo "== build $preset"
+    cmake --preset "$preset" -B "$work/$preset" -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DCMAKE_EXE_LINKER_FLAGS=-s >/dev/null
+    cmake --build "$work/$preset" --target quindarvel -j"$(nproc)" >/dev/null
+done
+version=$(cat "$work/win32/version.txt")
+
+# Files with the commit's time and fixed modes, and text with the line ends asked for.
+crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
+settle() {
+    chmod 644 "$@"
+    touch -d "@$SOURCE_DATE_EPOCH" "$@"
+}
+
+for arch in win32 win64; do
+    stage="$work/stage-$arch"
+    mkdir -p "$stage"
+    cp "$work/$arch/quindarvel.exe" "$stage/"
+    crlf dist/quindarvel.cfg "$stage/quindarvel.cfg"
+    crlf README.md "$stage/README.txt"
+    crlf LICENSE "$stage/LICENSE.txt"
+    settle "$stage"/*
+    chmod 755 "$stage/quindarvel.exe"
+    (cd "$stage" && zip -X -q "../../release/quindarvel-$version-$arch.zip" \
+        quindarvel.exe quindarvel.cfg README.txt LICENSE.txt)
+done
+
+name="quindarvel-$version-linux-x11"
+stage="$work/stage-x11/$name"
+mkdir -p "$stage"
+cp "$work/linux-x11/quindarvel" "$stage/"
+crlf dist/quindarvel.cfg "$stage/quindarvel.cfg"  # the reader's line ends, on any system
+cp README.md "$stage/README.md"
+cp LICENSE "$stage/LICENSE"
+settle "$stage" "$stage"/*
+chmod 755 "$stage" "$stage/quindarvel"
+tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
+    --format=gnu -C "$work/stage-x11" -cf - "$name" | gzip -n -9 >"$out/$name.tar.gz"
+
+(cd "$out" && sha256sum -- *.zip *.tar.gz >SHA256SUMS)
+echo "== build/release ($version, commit $(git rev-parse --short HEAD))"
+cat "$out/SHA256SUMS"
