@@ -2,7 +2,8 @@
 # Every test of quindarvel: formatting, the unit tests (plain and under ASan/UBSan),
 # the Windows executables' make-up, the end-to-end tests of both executables against
 # real windows under Wine, a fixed-length fuzzing run on the checked-in corpus, and
-# the X11 build's tests under Xvfb with no window manager and five window managers.
+# the X11 build's tests under Xvfb with no window manager and five window managers,
+# and the release built twice to show that it is reproducible.
 # Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,3 +25,6 @@ ctest --preset native -j"$jobs"
 ctest --preset sanitize -j"$jobs"
 ctest --preset fuzz
 ctest --preset linux-x11 -j"$jobs"
+
+echo "== release, built twice from clean clones"
+tests/release_reproducible.sh

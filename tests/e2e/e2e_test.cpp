@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -253,6 +254,28 @@ TEST(ZoomRunLastMatch, TheLastMatchingWindowInEnumerationOrderIsZoomed) {
         const Rect grown{r.left - 10, r.top - 5, r.right + 10, r.bottom + 5};
         EXPECT_EQ(after.rects[i], i == last ? grown : r) << wins[i].title;
     }
+    ExpectNothingElseChanged(before, after, true, false);
+}
+
+// The sample configuration that the release ships (with the CR LF line ends it is
+// shipped with) runs without an error and changes nothing.
+TEST(ShippedSample, RunsAsShippedAndChangesNothing) {
+    std::ifstream in(QUINDARVEL_SOURCE_DIR "/dist/quindarvel.cfg", std::ios::binary);
+    ASSERT_TRUE(in) << "dist/quindarvel.cfg";
+    std::string sample;
+    for (std::string line; std::getline(in, line);) sample += line + "\r\n";
+    const std::vector<Win> wins = {{"Untitled - Notepad", At(100, 100, 400, 300)},
+                                   {"replace this", At(600, 100, 200, 100)}};
+    Folder exe_dir;
+    exe_dir.Write("quindarvel.cfg", sample);
+    Windows windows(wins);
+    const Snapshot before = windows.Dump();
+    const RunOutcome run =
+        RunQuindarvel(windows, exe_dir.path(), exe_dir.path(), "quindarvel.exe", false);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(run.box.has_value()) << run.box->text;
+    const Snapshot after = windows.Dump();
+    EXPECT_EQ(after.rects, before.rects);
     ExpectNothingElseChanged(before, after, true, false);
 }
 
