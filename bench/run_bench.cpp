@@ -142,6 +142,9 @@ void PrintCalls(Program& quindarvel, Program& floor) {
     floor.dir.Write("quindarvel.cfg", config);
     const auto q_calls = CountCalls(quindarvel.exe);
     const auto f_calls = CountCalls(floor.exe);
+    // The timings that follow start without a configuration file.
+    fs::remove(quindarvel.dir.path() / "quindarvel.cfg");
+    fs::remove(floor.dir.path() / "quindarvel.cfg");
     std::printf(
         "\ncalls into the system's DLLs from the program's own image, M=100 K=10 "
         "(relay trace):\n");

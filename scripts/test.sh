@@ -3,7 +3,8 @@
 # the Windows executables' make-up, the end-to-end tests of both executables against
 # real windows under Wine, a fixed-length fuzzing run on the checked-in corpus, and
 # the X11 build's tests under Xvfb with no window manager and five window managers,
-# and the release built twice to show that it is reproducible.
+# the demo's pictures (made, and checked as PNGs of their sizes), and the release
+# built twice to show that it is reproducible.
 # Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +26,12 @@ ctest --preset native -j"$jobs"
 ctest --preset sanitize -j"$jobs"
 ctest --preset fuzz
 ctest --preset linux-x11 -j"$jobs"
+
+echo "== the demo's pictures"
+pictures=$(mktemp -d)
+scripts/demo.sh --pictures "$pictures" >/dev/null
+tests/check_pictures.sh "$pictures"
+rm -rf "$pictures"
 
 echo "== release, built twice from clean clones"
 tests/release_reproducible.sh

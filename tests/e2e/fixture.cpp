@@ -219,10 +219,34 @@ DWORD WINAPI Commands(LPVOID) {
 
 }  // namespace
 
+// Each window shows its title in its client area, so that a picture of the screen
+// says which window is which.
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wparam, lparam);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd, &paint);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    char title[512];
+    const int length = GetWindowTextA(hwnd, title, sizeof title);
+    InflateRect(&client, -10, -10);
+    static HFONT font =
+        CreateFontA(-28, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Tahoma");
+    HGDIOBJ previous = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextA(dc, title, length, &client, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    EndPaint(hwnd, &paint);
+    return 0;
+}
+
 int main() {
     g_main_thread = GetCurrentThreadId();
     WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
+    wc.style = CS_HREDRAW | CS_VREDRAW;  // repainted whole after a resize
+    wc.lpfnWndProc = WindowProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = "QuindarvelFixture";
