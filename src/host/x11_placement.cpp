@@ -30,6 +30,9 @@ struct Known {
     WindowRect rect;                // the outer rectangle read
     std::int32_t deco_width = 0;    // the outer size less the client's own size
     std::int32_t deco_height = 0;
+    // What an EWMH manager draws outside an unframed window (_NET_FRAME_EXTENTS):
+    // the outer rectangle is the window's own grown by these.
+    std::int32_t extents_left = 0, extents_top = 0, extents_width = 0, extents_height = 0;
 };
 std::unordered_map<xcb_window_t, Known> known;
 
@@ -137,8 +140,11 @@ void PlaceThroughManager(Display& d, xcb_window_t client, const Known& k, std::i
     for (int attempt = 0; attempt < 2; ++attempt) {
         watch.Watch(client);
         Configure(d, client, x + last_offset.x, y + last_offset.y, width, height);
-        watch.Wait(k.outer, width + k.deco_width, height + k.deco_height);
-        const Outer landed = ReadOuter(d, k.outer);
+        watch.Wait(k.outer, width + k.deco_width - k.extents_width,
+                   height + k.deco_height - k.extents_height);
+        Outer landed = ReadOuter(d, k.outer);
+        landed.x -= k.extents_left;
+        landed.y -= k.extents_top;
         if (!landed.ok || (landed.x == x && landed.y == y)) return;
         last_offset.x += x - landed.x;
         last_offset.y += y - landed.y;
@@ -164,6 +170,7 @@ void GetWindowRect(WindowHandle window, WindowRect* rect) {
     const auto client_cookie = xcb_get_geometry(c, window);
     Outer o = ReadOuter(d, outer);
     Owned client(xcb_get_geometry_reply(c, client_cookie, nullptr));
+    Known k{outer, {}, 0, 0};
     if (!framed && d.ewmh) {
         Owned reply(xcb_get_property_reply(c, extents_cookie, nullptr));
         if (reply && reply->format == 32 && xcb_get_property_value_length(reply.reply) >= 16) {
@@ -173,14 +180,18 @@ void GetWindowRect(WindowHandle window, WindowRect* rect) {
             const auto top = static_cast<std::int32_t>(e[2]),
                        bottom = static_cast<std::int32_t>(e[3]);
             o = {o.x - left, o.y - top, o.width + left + right, o.height + top + bottom, o.ok};
+            k.extents_left = left;
+            k.extents_top = top;
+            k.extents_width = left + right;
+            k.extents_height = top + bottom;
         }
     }
     if (!o.ok || !client) return;  // the window is gone
-    known[window] = {outer,
-                     {o.x, o.y, o.x + o.width, o.y + o.height},
-                     o.width - client->width,
-                     o.height - client->height};
-    *rect = {o.x, o.y, o.x + o.width, o.y + o.height};
+    k.rect = {o.x, o.y, o.x + o.width, o.y + o.height};
+    k.deco_width = o.width - client->width;
+    k.deco_height = o.height - client->height;
+    known[window] = k;
+    *rect = k.rect;
 }
 
 void SetWindowPos(WindowHandle window, WindowHandle, std::int32_t x, std::int32_t y,
