@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# quindarvel's benchmarks: whole runs of the real quindarvel.exe under Wine for M
+# quindarvel's benchmarks: the calls a run makes into the system (Wine's relay trace,
+# 100 windows, 10 entries) and whole runs of the real quindarvel.exe under Wine for M
 # windows and K entries beside the empty program and the floor program, then the
 # configuration reader natively on large files (throughput, instructions per byte
 # from callgrind, peak memory). Prints figures; nothing here passes or fails on time.
