@@ -37,7 +37,20 @@ struct Desktop {
     // stack again.
     std::vector<xcb_window_t> stack;
     bool stack_current = false;
+    // The root's children as last read, bottom first: a child that moves without
+    // changing its place among them leaves the stack as it is.
+    std::vector<xcb_window_t> children;
 } desktop;
+
+// Whether a root child that the server reports configured now lies elsewhere in the
+// stack than it did.
+bool Restacked(const xcb_configure_notify_event_t& notify) {
+    const auto& children = desktop.children;
+    const auto it = std::find(children.begin(), children.end(), notify.window);
+    if (it == children.end()) return true;
+    const xcb_window_t below = it == children.begin() ? XCB_NONE : *(it - 1);
+    return notify.above_sibling != below;
+}
 
 // How deep below a root child the ICCCM client is looked for: frames hold it at
 // depth 1 or 2 in every window manager seen, and a little more costs little.
@@ -64,6 +77,7 @@ std::vector<xcb_window_t> StackTopDown(Display& d) {
     if (!tree) return {};
     const xcb_window_t* children = xcb_query_tree_children(tree.reply);
     const auto count = static_cast<std::size_t>(xcb_query_tree_children_length(tree.reply));
+    desktop.children.assign(children, children + count);
     std::vector<xcb_get_window_attributes_cookie_t> attributes(count);
     for (std::size_t i = 0; i < count; ++i) {
         attributes[i] = xcb_get_window_attributes(c, children[i]);
@@ -148,12 +162,13 @@ void ForgetChangedTitles(Display& d) {
             case XCB_CIRCULATE_NOTIFY:
                 desktop.stack_current = false;
                 break;
-            case XCB_CONFIGURE_NOTIFY:
-                // A root child moved or restacked; a client's own changes don't count.
-                if (reinterpret_cast<xcb_configure_notify_event_t*>(event)->event == d.root) {
-                    desktop.stack_current = false;
-                }
+            case XCB_CONFIGURE_NOTIFY: {
+                // A root child restacked; its moves, and a client's own changes, don't
+                // change the stack.
+                const auto* notify = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+                if (notify->event == d.root && Restacked(*notify)) desktop.stack_current = false;
                 break;
+            }
             default:  // errors for windows already gone, and other notices
                 break;
         }

@@ -12,6 +12,8 @@
 //                  one every ms milliseconds (default 1)
 //   stop           ends the churn; answers "stopped <windows created>"
 //   retitle <i> <hex> gives own window i a new title; answers "retitled"
+//   raise <i>      puts own window i's top-level window on top of the stack (with no
+//                  window manager); answers "raised"
 //   dialog <ms>    waits for a window titled "Application Error", answers
 //                  "dialog <id>" and sends it a Return key press; "nodialog" if none
 // It lives until stdin ends.
@@ -333,6 +335,13 @@ int main() {
                                     title.data());
                 xcb_flush(c);
                 std::printf("retitled\n");
+                std::fflush(stdout);
+            } else if (std::sscanf(line.c_str(), "raise %d", &number) == 1) {
+                const std::uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+                xcb_configure_window(c, TopLevel(g_windows.at(static_cast<std::size_t>(number))),
+                                     XCB_CONFIG_WINDOW_STACK_MODE, above);
+                xcb_flush(c);
+                std::printf("raised\n");
                 std::fflush(stdout);
             } else if (std::sscanf(line.c_str(), "dialog %d", &number) == 1) {
                 AnswerDialog(number);

@@ -226,6 +226,31 @@ TEST(X11, ATitleChangedDuringTheRunIsSeen) {
     EXPECT_EQ(Await(fixture, expected).rects, expected);
 }
 
+// The stack is kept between entries; a window raised during the run must still change
+// which match is the last. Restacked directly, so with no window manager only.
+TEST(X11, AWindowRaisedDuringTheRunIsSeen) {
+    if (std::string(std::getenv("QV_WM") ? std::getenv("QV_WM") : "") != "none") {
+        GTEST_SKIP() << "a window manager decides itself whether to restack";
+    }
+    XFixture fixture({{"qx-raise one", 300, 300, 400, 300}, {"qx-raise two", 800, 300, 400, 300}});
+    const XSnapshot before = fixture.Dump();
+    ASSERT_EQ(before.stack.front(), before.ids[1]);  // the last made is on top
+    Folder dir;
+    std::string config;
+    for (int i = 0; i < 20000; ++i) config += "qx-raise\r\n0\r\n";
+    config += "qx-raise\r\n50\r\n";
+    dir.Write("quindarvel.cfg", config);
+    fs::copy_file(g_exe, dir.path() / "quindarvel");
+    const pid_t pid = e2e::Spawn({(dir.path() / "quindarvel").string()}, dir.path());
+    // Well into the run, the bottom-most match goes to the top: the other one is now
+    // the last match.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(fixture.Command("raise 0", 10000), "raised");
+    EXPECT_EQ(e2e::WaitFor(pid, 60000), 0);
+    const std::vector<Rect> expected = {before.rects[0], Zoomed(before.rects[1], 50)};
+    EXPECT_EQ(Await(fixture, expected).rects, expected);
+}
+
 TEST(X11, ABadPercentageShowsTheDialogAndEndsWithStatusOne) {
     XFixture fixture({{"qx-fail one", 100, 100, 200, 100}, {"qx-fail three", 500, 100, 200, 100}});
     const XSnapshot before = fixture.Dump();
