@@ -113,9 +113,15 @@ void Drain() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) std::free(event);
 }
 
-// Waits until every window is mapped and its outer rectangle has held still a while,
-// so that a window manager is done placing and framing it.
+// Waits until every window is mapped (and managed, under a window manager) and its
+// outer rectangle has held still a while, so that a manager is done placing and
+// framing it.
 void Settle(const std::vector<xcb_window_t>& windows) {
+    // Under a window manager a window is done with once the manager has taken it on,
+    // which it marks by setting WM_STATE.
+    const char* wm = std::getenv("QV_WM");
+    const bool managed = wm != nullptr && std::strcmp(wm, "none") != 0;
+    static const xcb_atom_t wm_state = Atom("WM_STATE");
     std::vector<long> last;
     int still = 0;
     for (int i = 0; i < 500 && still < 20; ++i) {
@@ -127,6 +133,13 @@ void Settle(const std::vector<xcb_window_t>& windows) {
                 xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
             all_mapped = all_mapped && a != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE;
             std::free(a);
+            if (managed) {
+                xcb_get_property_reply_t* state = xcb_get_property_reply(
+                    c, xcb_get_property(c, 0, w, wm_state, XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+                    nullptr);
+                all_mapped = all_mapped && state != nullptr && state->type != XCB_NONE;
+                std::free(state);
+            }
             long r[4] = {};
             OuterRect(w, r);
             now.insert(now.end(), r, r + 4);
