@@ -160,10 +160,13 @@ void Dump() {
         xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr);
     std::printf("stack");
     if (tree != nullptr) {
+        // Each own window's top-level ancestor, found once.
+        std::vector<xcb_window_t> tops;
+        for (xcb_window_t w : g_windows) tops.push_back(TopLevel(w));
         const xcb_window_t* children = xcb_query_tree_children(tree);
         for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0; --i) {
-            for (xcb_window_t w : g_windows) {
-                if (TopLevel(w) == children[i]) std::printf(" %u", w);
+            for (std::size_t j = 0; j < g_windows.size(); ++j) {
+                if (tops[j] == children[i]) std::printf(" %u", g_windows[j]);
             }
         }
         std::free(tree);
