@@ -65,8 +65,15 @@ for m in 10 100 1000; do
                 ;;
         esac
         end=$(now)
-        sleep 1
+        # The window manager acts on the requests in its own time: read the windows
+        # once they have held still for a second (at most a minute).
         fixture_dump
+        for _ in $(seq 60); do
+            previous=("${rects[@]}")
+            sleep 1
+            fixture_dump
+            [ "${previous[*]}" = "${rects[*]}" ] && break
+        done
         exact=0
         for i in "${targets[@]}"; do
             [ "${rects[$i]}" = "$(doubled "${before[$i]}")" ] && exact=$((exact + 1))

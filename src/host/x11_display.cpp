@@ -10,10 +10,17 @@
 namespace quindarvel::x11 {
 namespace {
 
+// In the order of AtomIndex.
 const char* const kAtomNames[kAtomCount] = {
-    "_NET_SUPPORTING_WM_CHECK",   "_NET_WM_NAME", "_NET_FRAME_EXTENTS",
-    "_NET_MOVERESIZE_WINDOW",     "WM_STATE",     "WM_PROTOCOLS",
-    "WM_DELETE_WINDOW",           "UTF8_STRING",  "_NET_WM_WINDOW_TYPE",
+    "_NET_SUPPORTING_WM_CHECK",  //
+    "_NET_CLIENT_LIST",          //
+    "_NET_WM_NAME",              //
+    "_NET_FRAME_EXTENTS",        //
+    "WM_STATE",                  //
+    "WM_PROTOCOLS",              //
+    "WM_DELETE_WINDOW",          //
+    "UTF8_STRING",               //
+    "_NET_WM_WINDOW_TYPE",       //
     "_NET_WM_WINDOW_TYPE_DIALOG",
 };
 

@@ -16,9 +16,9 @@ namespace quindarvel::x11 {
 
 enum AtomIndex {
     kSupportingWmCheck,
+    kClientList,
     kNetWmName,
     kFrameExtents,
-    kMoveResizeWindow,
     kWmState,
     kWmProtocols,
     kWmDeleteWindow,

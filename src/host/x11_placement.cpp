@@ -65,7 +65,12 @@ struct Offset {
     std::int32_t x = 0, y = 0;
 } last_offset;
 
-// Waits, up to half a second, for the manager to have handled a configure request for
+// A manager that once took longer than a second (one with a thousand windows, say)
+// is not waited on again in the run: its requests are made, and it does them in
+// its own time, with the offset learnt so far.
+bool slow_manager = false;
+
+// Waits, up to a second, for the manager to have handled a configure request for
 // a client: it then sends the client a ConfigureNotify, real or synthetic. A second
 // connection of the run's own watches for it, so that the events of the first are
 // left to their readers.
@@ -80,15 +85,22 @@ public:
         xcb_change_window_attributes(connection_, client, XCB_CW_EVENT_MASK, mask);
         std::free(
             xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) std::free(event);
+        gone_ = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            gone_ = gone_ || Gone(event);
+            std::free(event);
+        }
     }
 
-    // Returns once the manager has answered and the frame has the outer size asked
-    // for (a manager may size the client before it moves the frame), or after half a
-    // second.
-    void Wait(xcb_window_t frame, std::int32_t outer_width, std::int32_t outer_height) {
-        if (xcb_connection_has_error(connection_)) return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    enum class Outcome { kDone, kGone, kTimedOut };
+
+    // Whether the manager answered and the frame took the outer size asked for (a
+    // manager may size the client before it moves the frame) within a second, or the
+    // window went away first.
+    Outcome Wait(xcb_window_t frame, std::int32_t outer_width, std::int32_t outer_height) {
+        if (xcb_connection_has_error(connection_)) return Outcome::kTimedOut;
+        if (gone_) return Outcome::kGone;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
         bool answered = false;
         for (;;) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
@@ -96,12 +108,14 @@ public:
                     answered ||
                     ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
                      reinterpret_cast<xcb_configure_notify_event_t*>(event)->window == client_);
+                gone_ = gone_ || Gone(event);
                 std::free(event);
             }
-            if (answered && FrameSized(frame, outer_width, outer_height)) return;
+            if (gone_) return Outcome::kGone;
+            if (answered && FrameSized(frame, outer_width, outer_height)) return Outcome::kDone;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return;
+            if (left.count() <= 0) return Outcome::kTimedOut;
             // The frame may still be on its way once the answer is in: look again soon.
             pollfd fd = {xcb_get_file_descriptor(connection_), POLLIN, 0};
             poll(&fd, 1, answered ? 1 : static_cast<int>(left.count()));
@@ -109,6 +123,15 @@ public:
     }
 
 private:
+    // An error about the client (it was gone when watched) or its destruction.
+    bool Gone(const xcb_generic_event_t* event) const {
+        if (event->response_type == 0) {
+            return reinterpret_cast<const xcb_generic_error_t*>(event)->resource_id == client_;
+        }
+        return (event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
+               reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == client_;
+    }
+
     bool FrameSized(xcb_window_t frame, std::int32_t width, std::int32_t height) {
         Owned g(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, frame), nullptr));
         return !g || (g->width + 2 * g->border_width == width &&
@@ -117,6 +140,7 @@ private:
 
     xcb_connection_t* connection_ = nullptr;  // left to the end of the process
     xcb_window_t client_ = XCB_NONE;
+    bool gone_ = false;
 } watch;
 
 void Configure(Display& d, xcb_window_t window, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -138,10 +162,21 @@ void Configure(Display& d, xcb_window_t window, std::int32_t x, std::int32_t y, 
 void PlaceThroughManager(Display& d, xcb_window_t client, const Known& k, std::int32_t x,
                          std::int32_t y, std::int32_t width, std::int32_t height) {
     for (int attempt = 0; attempt < 2; ++attempt) {
+        if (slow_manager) {
+            Configure(d, client, x + last_offset.x, y + last_offset.y, width, height);
+            return;
+        }
         watch.Watch(client);
         Configure(d, client, x + last_offset.x, y + last_offset.y, width, height);
-        watch.Wait(k.outer, width + k.deco_width - k.extents_width,
-                   height + k.deco_height - k.extents_height);
+        // A manager that hasn't done the request yet will do it as asked or not at
+        // all: where the frame is now says nothing about its reading of it.
+        const auto outcome = watch.Wait(k.outer, width + k.deco_width - k.extents_width,
+                                        height + k.deco_height - k.extents_height);
+        if (outcome == ManagerWatch::Outcome::kGone) return;  // says nothing of the manager
+        if (outcome == ManagerWatch::Outcome::kTimedOut) {
+            slow_manager = true;
+            return;
+        }
         Outer landed = ReadOuter(d, k.outer);
         landed.x -= k.extents_left;
         landed.y -= k.extents_top;

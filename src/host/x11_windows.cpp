@@ -60,6 +60,40 @@ bool HasWmState(xcb_get_property_reply_t* reply) {
     return reply != nullptr && reply->type != XCB_NONE;
 }
 
+// With an EWMH manager, its list of clients says which windows are programs' (not the
+// order: that is the server's). Each client's top-level ancestor, found by walking up
+// all of them a level at a time, takes it in client[]; false without the list.
+bool ClientsFromList(Display& d, const std::vector<xcb_window_t>& children,
+                     std::vector<xcb_window_t>& client) {
+    xcb_connection_t* c = d.connection;
+    auto cookie = AskProperty(d, d.root, d.atoms[kClientList], XCB_ATOM_WINDOW, 1u << 24);
+    Owned list(xcb_get_property_reply(c, cookie, nullptr));
+    if (!list || list->type == XCB_NONE) return false;
+    std::unordered_map<xcb_window_t, std::size_t> position;
+    for (std::size_t i = 0; i < children.size(); ++i) position[children[i]] = i;
+    struct Climb {
+        xcb_window_t client, at;
+    };
+    std::vector<Climb> climbing;
+    for (xcb_window_t w : PropertyWindows(list.reply)) climbing.push_back({w, w});
+    for (int depth = 0; depth <= kFrameDepth + 1 && !climbing.empty(); ++depth) {
+        std::vector<xcb_query_tree_cookie_t> cookies;
+        for (const Climb& climb : climbing) cookies.push_back(xcb_query_tree(c, climb.at));
+        std::vector<Climb> higher;
+        for (std::size_t j = 0; j < climbing.size(); ++j) {
+            Owned tree(xcb_query_tree_reply(c, cookies[j], nullptr));
+            if (!tree) continue;  // gone
+            if (tree->parent != d.root) {
+                higher.push_back({climbing[j].client, tree->parent});
+            } else if (auto it = position.find(climbing[j].at); it != position.end()) {
+                if (client[it->second] == XCB_NONE) client[it->second] = climbing[j].client;
+            }
+        }
+        climbing = std::move(higher);
+    }
+    return true;
+}
+
 // Top to bottom as the server stacks them, whatever a window manager's own lists say:
 // the root's children read from the end. A child that is or holds an ICCCM client (a
 // window with WM_STATE, looked for level by level below it) stands for that client,
@@ -67,7 +101,8 @@ bool HasWmState(xcb_get_property_reply_t* reply) {
 // override-redirect. A child that holds none stands for itself only where no window
 // manager runs (no window has WM_STATE) and it isn't override-redirect (a menu or a
 // tooltip); under a manager, it is the manager's own window, not a program's. Every
-// level is asked for in one batch before any reply is read.
+// level is asked for in one batch before any reply is read. An EWMH manager's list of
+// clients spares the search.
 std::vector<xcb_window_t> StackTopDown(Display& d) {
     xcb_connection_t* c = d.connection;
     // Watched before it is read, so that no change after the reading goes unseen.
@@ -92,6 +127,10 @@ std::vector<xcb_window_t> StackTopDown(Display& d) {
     std::vector<xcb_window_t> client(count, XCB_NONE);
     std::vector<bool> skipped(count, false);
     bool managed = false;
+    if (d.ewmh && ClientsFromList(d, desktop.children, client)) {
+        managed = true;
+        level.clear();  // the manager named its clients: no search needed
+    }
     for (int depth = 0; depth <= kFrameDepth && !level.empty(); ++depth) {
         std::vector<xcb_get_property_cookie_t> states;
         std::vector<xcb_query_tree_cookie_t> below;

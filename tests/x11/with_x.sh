@@ -28,13 +28,13 @@ ready() {
 { echo RandomPlacement; cat /etc/X11/twm/system.twmrc 2>/dev/null; } >"$home/.twmrc"
 case $wm in
     none) ;;
-    openbox) HOME=$home openbox --sm-disable >/dev/null 2>&1 & wm_pid=$! ;;
-    twm | jwm | fluxbox | icewm) HOME=$home "$wm" >/dev/null 2>&1 & wm_pid=$! ;;
+    openbox) HOME=$home openbox --sm-disable >"$home/wm.log" 2>&1 & wm_pid=$! ;;
+    twm | jwm | fluxbox | icewm) HOME=$home "$wm" >"$home/wm.log" 2>&1 & wm_pid=$! ;;
     *) echo "with_x.sh: unknown window manager $wm" >&2; exit 2 ;;
 esac
 if [ "$wm" != none ]; then
-    for _ in $(seq 100); do ready && break; sleep 0.1; done
-    ready || { echo "with_x.sh: $wm did not start" >&2; exit 1; }
+    for _ in $(seq 300); do ready && break; sleep 0.1; done
+    ready || { echo "with_x.sh: $wm did not start; it said:" >&2; cat "$home/wm.log" >&2; exit 1; }
     # Let it finish setting up (panels, menus) before windows come.
     sleep 0.5
 fi
