@@ -34,8 +34,8 @@ namespace {
     seed ^= static_cast<std::uint64_t>(::GetCurrentProcessId()) << 16;
     seed ^= static_cast<std::uint64_t>(::GetCurrentThreadId()) << 40;
     seed ^= ::GetTickCount();
-    seed ^= reinterpret_cast<std::uintptr_t>(&counter);          // the stack, moved by ASLR
-    seed ^= reinterpret_cast<std::uintptr_t>(&SeedStackGuard);   // the image, likewise
+    seed ^= reinterpret_cast<std::uintptr_t>(&counter);         // the stack, moved by ASLR
+    seed ^= reinterpret_cast<std::uintptr_t>(&SeedStackGuard);  // the image, likewise
     // Spread the bits (a 64-bit finaliser), and keep a zero byte out of the low end
     // so that a string overflow can't write the guard whole.
     seed ^= seed >> 33;
