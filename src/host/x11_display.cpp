@@ -16,6 +16,7 @@ const char* const kAtomNames[kAtomCount] = {
     "_NET_CLIENT_LIST",          //
     "_NET_WM_NAME",              //
     "_NET_FRAME_EXTENTS",        //
+    "_NET_MOVERESIZE_WINDOW",    //
     "WM_STATE",                  //
     "WM_PROTOCOLS",              //
     "WM_DELETE_WINDOW",          //

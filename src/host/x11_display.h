@@ -19,6 +19,7 @@ enum AtomIndex {
     kClientList,
     kNetWmName,
     kFrameExtents,
+    kMoveResizeWindow,
     kWmState,
     kWmProtocols,
     kWmDeleteWindow,

@@ -2,10 +2,11 @@
 // frame a window manager put it in, border included; unframed, its own with its
 // border, plus the frame extents an EWMH window manager reports for it. A placement
 // gives the client the outer size less its decorations and puts the outer top-left
-// corner where asked. Under a window manager it is a configure request, which every
-// manager takes, whose result is read back and corrected once, since managers differ
-// in where they put a frame for a requested position (and some ignore the EWMH
-// move-resize request); with no manager, the window is configured directly.
+// corner where asked. Under a window manager it is an EWMH move-resize request or,
+// for a manager that ignores those, a configure request, which every manager takes;
+// its result is read back and corrected once, since managers differ in where they
+// put a frame for a requested position. With no manager, the window is configured
+// directly.
 #include <poll.h>
 
 #include <algorithm>
@@ -65,12 +66,19 @@ struct Offset {
     std::int32_t x = 0, y = 0;
 } last_offset;
 
-// A manager that once took longer than a second (one with a thousand windows, say)
-// is not waited on again in the run: its requests are made, and it does them in
-// its own time, with the offset learnt so far.
+// Until a placement has landed exactly, the manager is given up to five seconds to
+// do a request, so that its offset is learnt even when it is slow; after that, up
+// to a second. A manager that once took longer (openbox with a thousand windows
+// takes most of a second) is not waited on again in the run: its requests are made,
+// and it does them in its own time, with the offset learnt so far.
+bool offset_confirmed = false;
 bool slow_manager = false;
+// Whether the manager ignored an EWMH move-resize request (icewm and fluxbox do):
+// from then on the run asks it with configure requests, which every manager takes
+// but some (openbox with many windows) take far longer over.
+bool moveresize_ignored = false;
 
-// Waits, up to a second, for the manager to have handled a configure request for
+// Waits, for a while, for the manager to have handled a configure request for
 // a client: it then sends the client a ConfigureNotify, real or synthetic. A second
 // connection of the run's own watches for it, so that the events of the first are
 // left to their readers.
@@ -95,12 +103,13 @@ public:
     enum class Outcome { kDone, kGone, kTimedOut };
 
     // Whether the manager answered and the frame took the outer size asked for (a
-    // manager may size the client before it moves the frame) within a second, or the
-    // window went away first.
-    Outcome Wait(xcb_window_t frame, std::int32_t outer_width, std::int32_t outer_height) {
+    // manager may size the client before it moves the frame) within the time given,
+    // or the window went away first.
+    Outcome Wait(xcb_window_t frame, std::int32_t outer_width, std::int32_t outer_height,
+                 std::chrono::milliseconds patience) {
         if (xcb_connection_has_error(connection_)) return Outcome::kTimedOut;
         if (gone_) return Outcome::kGone;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+        const auto deadline = std::chrono::steady_clock::now() + patience;
         bool answered = false;
         for (;;) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
@@ -156,31 +165,71 @@ void Configure(Display& d, xcb_window_t window, std::int32_t x, std::int32_t y, 
     xcb_flush(d.connection);
 }
 
+// Asks an EWMH manager to move and resize the frame: NorthWest gravity, all four
+// fields given, from a pager-like tool, so (x, y) is the frame's outer corner.
+void MoveResize(Display& d, xcb_window_t window, std::int32_t x, std::int32_t y, std::int32_t width,
+                std::int32_t height) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = d.atoms[kMoveResizeWindow];
+    message.data.data32[0] = 1 | (0xFu << 8) | (2u << 12);
+    message.data.data32[1] = static_cast<std::uint32_t>(Clamp(x, -32768, 32767));
+    message.data.data32[2] = static_cast<std::uint32_t>(Clamp(y, -32768, 32767));
+    message.data.data32[3] = static_cast<std::uint32_t>(width);
+    message.data.data32[4] = static_cast<std::uint32_t>(height);
+    xcb_send_event(d.connection, 0, d.root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(d.connection);
+}
+
 // Asks the manager, as ICCCM has every client do, to give the client its new size
 // and put the frame's outer corner at (x, y); then reads where the frame went and,
 // if it went elsewhere, asks again with the difference.
 void PlaceThroughManager(Display& d, xcb_window_t client, const Known& k, std::int32_t x,
                          std::int32_t y, std::int32_t width, std::int32_t height) {
     for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool moveresize = d.ewmh && !moveresize_ignored;
+        const auto request = [&] {
+            if (moveresize) {
+                MoveResize(d, client, x + last_offset.x, y + last_offset.y, width, height);
+            } else {
+                Configure(d, client, x + last_offset.x, y + last_offset.y, width, height);
+            }
+        };
         if (slow_manager) {
-            Configure(d, client, x + last_offset.x, y + last_offset.y, width, height);
+            request();
             return;
         }
         watch.Watch(client);
-        Configure(d, client, x + last_offset.x, y + last_offset.y, width, height);
+        request();
         // A manager that hasn't done the request yet will do it as asked or not at
         // all: where the frame is now says nothing about its reading of it.
-        const auto outcome = watch.Wait(k.outer, width + k.deco_width - k.extents_width,
-                                        height + k.deco_height - k.extents_height);
+        const auto outcome =
+            watch.Wait(k.outer, width + k.deco_width - k.extents_width,
+                       height + k.deco_height - k.extents_height,
+                       std::chrono::milliseconds(moveresize || offset_confirmed ? 1000 : 5000));
         if (outcome == ManagerWatch::Outcome::kGone) return;  // says nothing of the manager
         if (outcome == ManagerWatch::Outcome::kTimedOut) {
+            if (moveresize) {
+                // Ignored, or not done in a second: ask the other way, afresh.
+                moveresize_ignored = true;
+                --attempt;
+                continue;
+            }
             slow_manager = true;
             return;
         }
         Outer landed = ReadOuter(d, k.outer);
         landed.x -= k.extents_left;
         landed.y -= k.extents_top;
-        if (!landed.ok || (landed.x == x && landed.y == y)) return;
+        if (!landed.ok) return;
+        if (landed.x == x && landed.y == y) {
+            offset_confirmed = true;
+            return;
+        }
         last_offset.x += x - landed.x;
         last_offset.y += y - landed.y;
     }

@@ -208,20 +208,28 @@ TEST(X11, WindowsThatComeAndGoAreSkipped) {
     EXPECT_EQ(Await(fixture, expected).rects, expected) << stopped;
 }
 
-TEST(X11, ATitleChangedDuringTheRunIsSeen) {
-    XFixture fixture({{"qx-flip old", 300, 300, 400, 300}});
-    const XSnapshot before = fixture.Dump();
+// Runs a long configuration and, well into the run, has the fixture carry out a
+// command; the fixture's answer and the run's exit status.
+std::string RunWithAChangeMidway(XFixture& fixture, const std::string& config,
+                                 const std::string& command) {
     Folder dir;
-    std::string config;
-    for (int i = 0; i < 20000; ++i) config += "qx-flip new\r\n0\r\nqx-flip old\r\n0\r\n";
-    config += "qx-flip new\r\n50\r\n";
     dir.Write("quindarvel.cfg", config);
     fs::copy_file(g_exe, dir.path() / "quindarvel");
     const pid_t pid = e2e::Spawn({(dir.path() / "quindarvel").string()}, dir.path());
-    // Well into the run, the window takes the title that the last entry names.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(fixture.Command("retitle 0 " + Hex("qx-flip new"), 10000), "retitled");
-    EXPECT_EQ(e2e::WaitFor(pid, 60000), 0);
+    const std::string answer = fixture.Command(command, 10000);
+    return answer + " " + std::to_string(e2e::WaitFor(pid, 60000));
+}
+
+TEST(X11, ATitleChangedDuringTheRunIsSeen) {
+    XFixture fixture({{"qx-flip old", 300, 300, 400, 300}});
+    const XSnapshot before = fixture.Dump();
+    std::string config;
+    for (int i = 0; i < 20000; ++i) config += "qx-flip new\r\n0\r\nqx-flip old\r\n0\r\n";
+    config += "qx-flip new\r\n50\r\n";
+    // Well into the run, the window takes the title that the last entry names.
+    EXPECT_EQ(RunWithAChangeMidway(fixture, config, "retitle 0 " + Hex("qx-flip new")),
+              "retitled 0");
     const std::vector<Rect> expected = {Zoomed(before.rects[0], 50)};
     EXPECT_EQ(Await(fixture, expected).rects, expected);
 }
@@ -235,18 +243,12 @@ TEST(X11, AWindowRaisedDuringTheRunIsSeen) {
     XFixture fixture({{"qx-raise one", 300, 300, 400, 300}, {"qx-raise two", 800, 300, 400, 300}});
     const XSnapshot before = fixture.Dump();
     ASSERT_EQ(before.stack.front(), before.ids[1]);  // the last made is on top
-    Folder dir;
     std::string config;
     for (int i = 0; i < 20000; ++i) config += "qx-raise\r\n0\r\n";
     config += "qx-raise\r\n50\r\n";
-    dir.Write("quindarvel.cfg", config);
-    fs::copy_file(g_exe, dir.path() / "quindarvel");
-    const pid_t pid = e2e::Spawn({(dir.path() / "quindarvel").string()}, dir.path());
     // Well into the run, the bottom-most match goes to the top: the other one is now
     // the last match.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(fixture.Command("raise 0", 10000), "raised");
-    EXPECT_EQ(e2e::WaitFor(pid, 60000), 0);
+    EXPECT_EQ(RunWithAChangeMidway(fixture, config, "raise 0"), "raised 0");
     const std::vector<Rect> expected = {before.rects[0], Zoomed(before.rects[1], 50)};
     EXPECT_EQ(Await(fixture, expected).rects, expected);
 }
