@@ -4,10 +4,11 @@
 # bottom of the stack (the first windows made) or near its top (the last ones). Prints
 # the time per entry and how many windows landed on exactly the outer rectangle the
 # rules give. Run inside tests/x11/with_x.sh openbox.
-# Usage: x11_peers.sh <build/linux-x11 folder> [K, default 10]
+# Usage: x11_peers.sh <build/linux-x11 folder> [K, default 10] [window counts, default "10 100 1000"]
 set -euo pipefail
 build=$(realpath "$1")
 k=${2:-10}
+counts=${3:-10 100 1000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build/quindarvel" "$work/"
@@ -33,7 +34,7 @@ doubled() {
 }
 
 printf '%6s  %-7s %-11s %14s  %s\n' M targets tool "ms per entry" "exact outer rectangles"
-for m in 10 100 1000; do
+for m in $counts; do
   for where in bottom top; do
     targets=()
     for j in $(seq 0 $((k - 1))); do
@@ -66,13 +67,21 @@ for m in 10 100 1000; do
         esac
         end=$(now)
         # The window manager acts on the requests in its own time: read the windows
-        # once they have held still for a second (at most a minute).
+        # once the targets are where the rules put them, or have held still for five
+        # seconds (at most two minutes).
         fixture_dump
-        for _ in $(seq 60); do
+        still=0
+        for _ in $(seq 120); do
+            exact=0
+            for i in "${targets[@]}"; do
+                [ "${rects[$i]}" = "$(doubled "${before[$i]}")" ] && exact=$((exact + 1))
+            done
+            [ "$exact" -eq "$k" ] && break
             previous=("${rects[@]}")
             sleep 1
             fixture_dump
-            [ "${previous[*]}" = "${rects[*]}" ] && break
+            if [ "${previous[*]}" = "${rects[*]}" ]; then still=$((still + 1)); else still=0; fi
+            [ "$still" -ge 5 ] && break
         done
         exact=0
         for i in "${targets[@]}"; do
