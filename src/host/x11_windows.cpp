@@ -94,43 +94,23 @@ bool ClientsFromList(Display& d, const std::vector<xcb_window_t>& children,
     return true;
 }
 
-// Top to bottom as the server stacks them, whatever a window manager's own lists say:
-// the root's children read from the end. A child that is or holds an ICCCM client (a
-// window with WM_STATE, looked for level by level below it) stands for that client,
-// and a frame is remembered for its client, whether or not the manager made the frame
-// override-redirect. A child that holds none stands for itself only where no window
-// manager runs (no window has WM_STATE) and it isn't override-redirect (a menu or a
-// tooltip); under a manager, it is the manager's own window, not a program's. Every
-// level is asked for in one batch before any reply is read. An EWMH manager's list of
-// clients spares the search.
-std::vector<xcb_window_t> StackTopDown(Display& d) {
+// Without an EWMH manager's list: each root child's ICCCM client (a window with
+// WM_STATE) is looked for level by level below it, every level asked for in one batch
+// before any reply is read; skipped[] marks override-redirect children. Whether any
+// window has WM_STATE, that is, whether a manager runs.
+bool SearchClients(Display& d, const std::vector<xcb_window_t>& children,
+                   std::vector<xcb_window_t>& client, std::vector<bool>& skipped) {
     xcb_connection_t* c = d.connection;
-    // Watched before it is read, so that no change after the reading goes unseen.
-    const std::uint32_t watch[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-    xcb_change_window_attributes(c, d.root, XCB_CW_EVENT_MASK, watch);
-    Owned tree(xcb_query_tree_reply(c, xcb_query_tree(c, d.root), nullptr));
-    if (!tree) return {};
-    const xcb_window_t* children = xcb_query_tree_children(tree.reply);
-    const auto count = static_cast<std::size_t>(xcb_query_tree_children_length(tree.reply));
-    desktop.children.assign(children, children + count);
-    std::vector<xcb_get_window_attributes_cookie_t> attributes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        attributes[i] = xcb_get_window_attributes(c, children[i]);
-    }
-    // The search, one level at a time: which root child each window lies below.
+    std::vector<xcb_get_window_attributes_cookie_t> attributes;
+    for (xcb_window_t w : children) attributes.push_back(xcb_get_window_attributes(c, w));
+    // Which root child each window of a level lies below.
     struct Probe {
         std::size_t top;
         xcb_window_t window;
     };
     std::vector<Probe> level;
-    for (std::size_t i = 0; i < count; ++i) level.push_back({i, children[i]});
-    std::vector<xcb_window_t> client(count, XCB_NONE);
-    std::vector<bool> skipped(count, false);
+    for (std::size_t i = 0; i < children.size(); ++i) level.push_back({i, children[i]});
     bool managed = false;
-    if (d.ewmh && ClientsFromList(d, desktop.children, client)) {
-        managed = true;
-        level.clear();  // the manager named its clients: no search needed
-    }
     for (int depth = 0; depth <= kFrameDepth && !level.empty(); ++depth) {
         std::vector<xcb_get_property_cookie_t> states;
         std::vector<xcb_query_tree_cookie_t> below;
@@ -140,7 +120,7 @@ std::vector<xcb_window_t> StackTopDown(Display& d) {
             below.push_back(xcb_query_tree(c, probe.window));
         }
         if (depth == 0) {
-            for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t i = 0; i < children.size(); ++i) {
                 Owned attr(xcb_get_window_attributes_reply(c, attributes[i], nullptr));
                 skipped[i] = !attr || attr->override_redirect;
             }
@@ -163,6 +143,31 @@ std::vector<xcb_window_t> StackTopDown(Display& d) {
         }
         level = std::move(next);
     }
+    return managed;
+}
+
+// Top to bottom as the server stacks them, whatever a window manager's own lists say:
+// the root's children read from the end. A child that is or holds an ICCCM client (a
+// window with WM_STATE, from the manager's list or a search) stands for that client,
+// and a frame is remembered for its client, whether or not the manager made the frame
+// override-redirect. A child that holds none stands for itself only where no window
+// manager runs (no window has WM_STATE) and it isn't override-redirect (a menu or a
+// tooltip); under a manager, it is the manager's own window, not a program's.
+std::vector<xcb_window_t> StackTopDown(Display& d) {
+    xcb_connection_t* c = d.connection;
+    // Watched before it is read, so that no change after the reading goes unseen.
+    const std::uint32_t watch[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_change_window_attributes(c, d.root, XCB_CW_EVENT_MASK, watch);
+    Owned tree(xcb_query_tree_reply(c, xcb_query_tree(c, d.root), nullptr));
+    if (!tree) return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.reply);
+    const auto count = static_cast<std::size_t>(xcb_query_tree_children_length(tree.reply));
+    desktop.children.assign(children, children + count);
+    std::vector<xcb_window_t> client(count, XCB_NONE);
+    std::vector<bool> skipped(count, false);
+    // An EWMH manager's list of clients spares the search.
+    const bool managed = (d.ewmh && ClientsFromList(d, desktop.children, client)) ||
+                         SearchClients(d, desktop.children, client, skipped);
     desktop.frames.clear();
     std::vector<xcb_window_t> order;
     for (std::size_t i = count; i-- > 0;) {
