@@ -14,14 +14,16 @@ std::string_view FailureKindName(FailureKind kind) {
             return "EInvalidOp";
         case FailureKind::EOutOfMemory:
             return "EOutOfMemory";
+        case FailureKind::EInternalError:
+            return "EInternalError";
     }
     return "Exception";
 }
 
-[[gnu::noinline]] Failure OutOfMemory() {
+[[gnu::noinline]] Failure CaughtFailure(FailureKind kind, std::string message) {
     auto address = reinterpret_cast<std::uintptr_t>(
         __builtin_extract_return_addr(__builtin_return_address(0)));
-    return Failure{FailureKind::EOutOfMemory, "Out of memory", address};
+    return Failure{kind, std::move(message), address};
 }
 
 [[gnu::noinline]] void RaiseFailure(FailureKind kind, std::string message) {

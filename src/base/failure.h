@@ -9,7 +9,7 @@
 
 namespace quindarvel {
 
-enum class FailureKind { EConvertError, EInOutError, EInvalidOp, EOutOfMemory };
+enum class FailureKind { EConvertError, EInOutError, EInvalidOp, EOutOfMemory, EInternalError };
 
 struct Failure {
     FailureKind kind;
@@ -24,8 +24,9 @@ std::string_view FailureKindName(FailureKind kind);
 // Throws a Failure that records the caller's address.
 [[noreturn]] void RaiseFailure(FailureKind kind, std::string message);
 
-// The Failure for memory that ran out (a std::bad_alloc from anywhere in the run),
-// located at the caller, which is where the run caught it.
-Failure OutOfMemory();
+// A Failure for an exception that the run caught without its having been raised as
+// one (memory running out, a fault in the program itself), located at the caller,
+// which is where the run caught it.
+Failure CaughtFailure(FailureKind kind, std::string message);
 
 }  // namespace quindarvel

@@ -1,6 +1,7 @@
-// The line rules: a CR, or a CR LF, ends a line; a lone LF is content; the file's
-// end and the first 0x1A are the end of data, which is never consumed, so every
-// read after it sees it again and the file is never read past it.
+// The line rules: a CR, or a CR LF, ends a line; a lone LF is content on Windows and
+// ends a line on a host whose editors write it alone; the file's end and the first
+// 0x1A are the end of data, which is never consumed, so every read after it sees it
+// again and the file is never read past it.
 #include "config/config_reader.h"
 
 #include <algorithm>
@@ -43,6 +44,7 @@ bool ConfigReader::Open(const char* path) {
     file_ = WindowSystem::CreateFileA(path, kGenericRead, kFileShareRead, kOpenExisting,
                                       kFileAttributeNormal);
     pos_ = len_ = 0;
+    lone_lf_ends_line_ = WindowSystem::GetLineEnds() == LineEnds::kCrOrLf;
     return file_ != kNoFile;
 }
 
@@ -75,15 +77,20 @@ void ConfigReader::ReadLine(std::string& line) {
         Peek();
         const unsigned char* begin = buffer_ + pos_;
         const unsigned char* end = buffer_ + len_;
-        const unsigned char* stop =
-            std::find_if(begin, end, [](unsigned char c) { return c == kCr || c == kEndOfData; });
+        const unsigned char lf_stop = lone_lf_ends_line_ ? kLf : kCr;
+        const unsigned char* stop = std::find_if(begin, end, [lf_stop](unsigned char c) {
+            return c == kCr || c == lf_stop || c == kEndOfData;
+        });
         line.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(stop - begin));
         pos_ += static_cast<std::uint32_t>(stop - begin);
         if (stop != end) break;
     }
-    if (Peek() == kCr) {
+    const unsigned char ending = Peek();
+    if (ending == kCr) {
         ++pos_;
         if (Peek() == kLf) ++pos_;
+    } else if (ending == kLf) {
+        ++pos_;
     }
 }
 

@@ -47,6 +47,7 @@ private:
     // Not closed on destruction: when a failure cuts the run short, the file is left
     // to the end of the process and no host call follows the failure.
     FileHandle file_ = kNoFile;
+    bool lone_lf_ends_line_ = false;
     unsigned char buffer_[kBufferSize] = {};
     std::uint32_t pos_ = 0;
     std::uint32_t len_ = 0;

@@ -12,6 +12,9 @@ namespace quindarvel::WindowSystem {
 // The host's path rules (on Windows: "\\" and ":", "\\", 261 and 259 characters).
 const PathRules& GetPathRules();
 
+// How the host's text files end their lines (on Windows: kCr).
+LineEnds GetLineEnds();
+
 // Copies the running executable's full path into buf (size bytes) and NUL-terminates
 // it; returns the characters copied without the NUL: 0 on failure, size when cut.
 std::uint32_t GetModuleFileNameA(char* buf, std::uint32_t size);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace quindarvel {
 namespace memory_host {
@@ -52,6 +53,8 @@ using memory_host::State;
 
 const PathRules& GetPathRules() { return kWindowsPathRules; }
 
+LineEnds GetLineEnds() { return Instance().line_ends; }
+
 std::uint32_t GetModuleFileNameA(char* buf, std::uint32_t size) {
     Record("GetModuleFileNameA " + std::to_string(size));
     const std::string& path = Instance().module_path;
@@ -84,9 +87,18 @@ std::uint32_t ReadFile(FileHandle file, void* buf, std::uint32_t size, std::uint
     std::size_t& offset = open.offset;
     const std::size_t index = open.reads++;
     const ReadStep step = index < data.reads.size() ? data.reads[index] : ReadStep{};
-    if (step.out_of_memory) {
-        Record("ReadFile " + std::to_string(size) + " -> out of memory");
-        throw std::bad_alloc();
+    switch (step.raise) {
+        case memory_host::Throw::kNothing:
+            break;
+        case memory_host::Throw::kBadAlloc:
+            Record("ReadFile " + std::to_string(size) + " -> bad_alloc");
+            throw std::bad_alloc();
+        case memory_host::Throw::kLengthError:
+            Record("ReadFile " + std::to_string(size) + " -> length_error");
+            throw std::length_error("basic_string::_M_replace_aux");
+        case memory_host::Throw::kRuntimeError:
+            Record("ReadFile " + std::to_string(size) + " -> runtime_error");
+            throw std::runtime_error("a fault of the program's own");
     }
     std::uint32_t count = 0;
     if (step.error == 0) {

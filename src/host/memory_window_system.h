@@ -1,8 +1,8 @@
 // The in-memory host behind the window system seam, for the unit tests: windows with
 // titles and rectangles in an enumeration order the test sets, a module path, files
 // given as bytes with the read sizes and failures the test chooses, and a record of
-// every call that reached the host, with its arguments (the code page's lead-byte
-// queries aside).
+// every call that reached the host, with its arguments (the host's fixed rules, paths
+// and line ends, and the code page's lead-byte queries aside).
 #pragma once
 
 #include <cstdint>
@@ -26,15 +26,19 @@ struct Window {
     std::optional<std::size_t> copy_limit = std::nullopt;
 };
 
+// What a ReadFile call throws instead of reading: memory running out (as the run's
+// own allocations do when a line outgrows the memory), a string asked to grow past its
+// largest size, or an exception of no kind the run expects.
+enum class Throw { kNothing, kBadAlloc, kLengthError, kRuntimeError };
+
 // One ReadFile call: fails with error when it is nonzero, else yields at most
 // max_bytes of what the caller asked for; a host at fault reports claimed_count
-// instead of the count it copied, when that is set. With out_of_memory the call
-// throws std::bad_alloc instead, as the run does when a line outgrows the memory.
+// instead of the count it copied, when that is set.
 struct ReadStep {
     std::uint32_t max_bytes = UINT32_MAX;
     std::uint32_t error = 0;
     std::optional<std::uint32_t> claimed_count = std::nullopt;
-    bool out_of_memory = false;
+    Throw raise = Throw::kNothing;
 };
 
 struct File {
@@ -51,6 +55,7 @@ struct State {
     std::int64_t module_result = -1;
     std::uintptr_t image_base = 0x00400000;
     std::map<std::string, File> files;
+    LineEnds line_ends = LineEnds::kCr;
     std::vector<Window> windows;  // in enumeration order
     bool dbcs_enabled = false;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> lead_byte_ranges;

@@ -1,7 +1,7 @@
 // The file half of the seam on a POSIX host: the executable's path from
-// /proc/self/exe, the configuration file through open/read/close, and the POSIX path
-// rules (only "/" ends a directory). Titles and files stay byte strings; there are no
-// double-byte code pages here.
+// /proc/self/exe, the configuration file through open/read/close, the POSIX path
+// rules (only "/" ends a directory) and line ends (a lone LF ends a line too). Titles and files
+// stay byte strings; there are no double-byte code pages here.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,11 +64,15 @@ std::uint32_t GetModuleFileNameA(char* buf, std::uint32_t size) {
 
 std::uintptr_t GetModuleHandleA() { return reinterpret_cast<std::uintptr_t>(&__executable_start); }
 
+LineEnds GetLineEnds() { return LineEnds::kCrOrLf; }
+
 FileHandle CreateFileA(const char* path, std::uint32_t, std::uint32_t, std::uint32_t,
                        std::uint32_t) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Opened without blocking, since opening a FIFO for reading waits for a writer and
+    // a device may wait for anything. Only a regular file opens, as on Windows, where a
+    // folder doesn't; whatever else stands at the path is a file that can't be opened.
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return kNoFile;
-    // Only a regular file opens, as on Windows, where a folder doesn't.
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);

@@ -48,6 +48,11 @@ struct PathRules {
 // The rules of Windows paths, which the Win32 host and the in-memory host share.
 inline constexpr PathRules kWindowsPathRules{"\\:", "\\", 261, 259};
 
+// Which bytes end a line of a text file on the host. On Windows a CR ends a line
+// (with the LF after it, if any) and a lone LF is part of the line; on POSIX, whose
+// editors end lines with a lone LF, a lone LF ends a line too.
+enum class LineEnds { kCr, kCrOrLf };
+
 // Called once per top-level window; the answer is the host's "continue" flag.
 using EnumWindowsProc = bool (*)(WindowHandle window, void* context);
 

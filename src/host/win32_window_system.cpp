@@ -4,15 +4,21 @@
 // user32 is loaded when a window operation is first needed, not at start-up, so that
 // a run that ends at the open (no configuration file) costs no more than any program.
 //
-// No other program can stall a run. A title is read with GetWindowTextA alone, which
-// for another process's window copies the text the system keeps for it without
-// sending the window a message; the length query answers from that read, so it sends
-// none either (GetWindowTextLengthA would send WM_GETTEXTLENGTH and wait for a hung
-// program). A placement is sent, as SetWindowPos does, only to a window that answers a
-// WM_NULL within half a second; one that doesn't gets it posted instead.
+// A title is read once per window: GetWindowTextA alone, with the length query
+// answered from that read, halves the calls a lookup makes. Neither call waits on
+// another program: for another process's window Windows copies the title it keeps
+// and sends the window no message.
+//
+// No other program can stall a run. A placement is sent, as SetWindowPos does, only
+// to a window that answers a WM_NULL within half a second; one that doesn't gets it
+// posted instead, to be carried out when its program pumps messages again. Until
+// then the window still shows its old rectangle, so for the rest of the run the host
+// answers GetWindowRect on it with the rectangle last asked of it: a second entry on
+// the same window then builds on the first, as on a window that answered.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -107,26 +113,43 @@ int ReadTitle(HWND hwnd) {
     }
 }
 
-// Windows that failed to answer once in this run; they are not waited on again.
-std::vector<HWND> g_unresponsive;
+// A window that failed to answer in this run, and the rectangle that the placements
+// posted to it will leave it at. It is not waited on again.
+struct Unresponsive {
+    HWND hwnd;
+    RECT asked;
+};
+std::vector<Unresponsive> g_unresponsive;
+
+Unresponsive* FindUnresponsive(HWND hwnd) {
+    for (Unresponsive& window : g_unresponsive) {
+        if (window.hwnd == hwnd) return &window;
+    }
+    return nullptr;
+}
 
 // Whether the window's thread takes a message within half a second.
 bool Answers(HWND hwnd) {
-    if (std::find(g_unresponsive.begin(), g_unresponsive.end(), hwnd) != g_unresponsive.end()) {
-        return false;
-    }
     DWORD_PTR result = 0;
-    if (user32().SendMessageTimeoutA != nullptr &&
-        user32().SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &result) != 0) {
-        return true;
-    }
-    g_unresponsive.push_back(hwnd);
-    return false;
+    return user32().SendMessageTimeoutA != nullptr &&
+           user32().SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &result) != 0;
+}
+
+// The rectangle that SetWindowPos gives for this request: Windows takes a negative
+// width or height as 0, and keeps right and bottom in 32 bits.
+RECT Requested(int x, int y, int cx, int cy) {
+    const auto edge = [](int start, int size) {
+        return static_cast<LONG>(static_cast<std::uint32_t>(start) +
+                                 static_cast<std::uint32_t>(std::max(size, 0)));
+    };
+    return RECT{x, y, edge(x, cx), edge(y, cy)};
 }
 
 }  // namespace
 
 const PathRules& GetPathRules() { return kWindowsPathRules; }
+
+LineEnds GetLineEnds() { return LineEnds::kCr; }
 
 std::uint32_t GetModuleFileNameA(char* buf, std::uint32_t size) {
     return ::GetModuleFileNameA(nullptr, buf, size);
@@ -173,8 +196,12 @@ std::int32_t GetWindowTextA(WindowHandle window, char* buf, std::int32_t size) {
 }
 
 void GetWindowRect(WindowHandle window, WindowRect* rect) {
+    const HWND hwnd = ToHwnd(window);
     RECT r;
-    if (user32().GetWindowRect == nullptr || !user32().GetWindowRect(ToHwnd(window), &r)) return;
+    // Asked of the system even for a window with placements pending, so that a window
+    // that has gone away is still seen to be gone.
+    if (user32().GetWindowRect == nullptr || !user32().GetWindowRect(hwnd, &r)) return;
+    if (const Unresponsive* pending = FindUnresponsive(hwnd)) r = pending->asked;
     *rect = {r.left, r.top, r.right, r.bottom};
 }
 
@@ -182,8 +209,17 @@ void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x
                   std::int32_t cx, std::int32_t cy, std::uint32_t flags) {
     if (user32().SetWindowPos == nullptr) return;
     const HWND hwnd = ToHwnd(window);
-    // Posted, the placement takes effect when the program runs again.
-    if (!Answers(hwnd)) flags |= SWP_ASYNCWINDOWPOS;
+    Unresponsive* pending = FindUnresponsive(hwnd);
+    if (pending == nullptr && !Answers(hwnd)) {
+        g_unresponsive.push_back({hwnd, {}});
+        pending = &g_unresponsive.back();
+    }
+    if (pending != nullptr) {
+        // Posted, the placement takes effect when the program runs again, after the
+        // ones posted before it.
+        flags |= SWP_ASYNCWINDOWPOS;
+        pending->asked = Requested(x, y, cx, cy);
+    }
     user32().SetWindowPos(hwnd, ToHwnd(insert_after), x, y, cx, cy, flags);
 }
 

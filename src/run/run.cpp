@@ -2,7 +2,9 @@
 // by result; every other failure is a Failure that ends the run where it is raised.
 #include "run/run.h"
 
+#include <exception>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "base/failure.h"
@@ -42,16 +44,29 @@ void ZoomRun(const ExecutablePath& executable) {
 }
 
 RunResult Run() {
-    const ExecutablePath executable = ModulePath();
+    ExecutablePath executable;
+    // Nothing thrown, whatever throws it, ends the process without the report. What
+    // could not be held (a line too long for the memory left, or longer than a string
+    // can be) is gone by the time a handler runs, so the report has room for its text.
     try {
+        executable = ModulePath();
         ZoomRun(executable);
         return 0;
     } catch (const Failure& failure) {
         return FailureReport(failure, executable.path);
     } catch (const std::bad_alloc&) {
-        // Whatever could not be held (a line too long for the memory left) is gone by
-        // now, so the report has room for its text.
-        return FailureReport(OutOfMemory(), executable.path);
+        return FailureReport(CaughtFailure(FailureKind::EOutOfMemory, "Out of memory"),
+                             executable.path);
+    } catch (const std::length_error&) {
+        return FailureReport(CaughtFailure(FailureKind::EOutOfMemory, "Out of memory"),
+                             executable.path);
+    } catch (const std::exception& error) {
+        return FailureReport(CaughtFailure(FailureKind::EInternalError,
+                                           std::string("Internal error: ") + error.what()),
+                             executable.path);
+    } catch (...) {
+        return FailureReport(CaughtFailure(FailureKind::EInternalError, "Internal error"),
+                             executable.path);
     }
 }
 

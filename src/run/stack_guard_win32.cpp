@@ -10,7 +10,7 @@
 
 extern "C" {
 
-std::uintptr_t __stack_chk_guard = 0x2B992DDFA232ull & UINTPTR_MAX;
+std::uintptr_t __stack_chk_guard = 0x2B992DDFA200ull & UINTPTR_MAX;
 
 [[noreturn]] void __stack_chk_fail() {
     // The stack is not to be trusted: end at once, without unwinding through it.
@@ -36,12 +36,14 @@ namespace {
     seed ^= ::GetTickCount();
     seed ^= reinterpret_cast<std::uintptr_t>(&counter);         // the stack, moved by ASLR
     seed ^= reinterpret_cast<std::uintptr_t>(&SeedStackGuard);  // the image, likewise
-    // Spread the bits (a 64-bit finaliser), and keep a zero byte out of the low end
-    // so that a string overflow can't write the guard whole.
+    // Spread the bits (a 64-bit finaliser), then clear the low byte: the guard's first
+    // byte in memory is then a NUL, which stops a string copy that overruns a buffer
+    // before it can write the rest of the guard, and a string read before it can show
+    // the guard.
     seed ^= seed >> 33;
     seed *= 0xFF51AFD7ED558CCDull;
     seed ^= seed >> 33;
-    __stack_chk_guard = static_cast<std::uintptr_t>(seed) | 0xFF;
+    __stack_chk_guard = static_cast<std::uintptr_t>(seed) & ~std::uintptr_t{0xFF};
 }
 
 }  // namespace

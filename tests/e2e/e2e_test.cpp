@@ -323,6 +323,42 @@ TEST_F(StalledPrograms, ABusyTargetIsZoomedOnceItRunsAgain) {
     EXPECT_EQ(rect, zoomed);
 }
 
+// A program that pumps messages only now and then (20 ms every 1.5 s, as one still
+// starting up) fails the probe, so its placements are posted and carried out once it
+// pumps again. Named twice, it must still end where a window that answers would: the
+// second zoom on top of the first.
+TEST_F(StalledPrograms, TwoEntriesOnABusyWindowBothApply) {
+    struct Row {
+        const char* name;
+        std::string config;
+        Rect after;
+    } rows[] = {
+        // 400 x 300 at (600,300) grows to 480 x 360 at (560,270), then shrinks from there.
+        {"grown, then shrunk", "qv-slow target\r\n20\r\nqv-slow\r\n-30\r\n",
+         At(632, 324, 336, 252)},
+        // Windows takes the negative size that -150 asks for as 0, so the second zoom
+        // grows nothing.
+        {"shrunk past nothing, then grown", "qv-slow target\r\n-150\r\nqv-slow\r\n100\r\n",
+         At(900, 525, 0, 0)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Windows windows({{"qv-beside slow", At(100, 100, 200, 100)}});
+        const std::uint32_t slow =
+            windows.Stall(1500, At(600, 300, 400, 300), "qv-slow target", 20);
+        const RunOutcome run = Run(windows, row.config);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_FALSE(run.box.has_value());
+        std::optional<Rect> rect;
+        for (int i = 0; i < 100 && rect != row.after; ++i) {
+            rect = windows.Dump().TopRect(slow);
+            if (rect != row.after) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        EXPECT_EQ(rect, row.after);
+        EXPECT_EQ(windows.Dump().rects[0], At(100, 100, 200, 100));
+    }
+}
+
 TEST_F(StalledPrograms, AHungWindowThatNoEntryNamesIsPassedOver) {
     Windows windows({{"qv-beside hung", At(500, 100, 200, 100)}});
     const std::uint32_t hung = windows.Stall(-1, At(100, 100, 200, 100), "qv-unnamed hung");

@@ -13,11 +13,14 @@
 //   churn <n> <hex>    a thread creates and destroys windows titled <prefix><number>,
 //                      keeping n alive; answers "churning"
 //   stop               ends the churn; answers "stopped <windows created>"
-//   stall <ms> <left> <top> <width> <height> <title hex>
+//   stall <busy ms> <pump ms> <left> <top> <width> <height> <title hex>
 //                      a thread of its own makes a visible popup window, then stops
-//                      pumping messages: for <ms> milliseconds (a busy program), or for
-//                      good when <ms> is -1 (a hung one); answers "stalled <hwnd>". Its
-//                      rectangle shows in the "top" lines of a dump.
+//                      pumping messages: for <busy ms> milliseconds (a busy program),
+//                      or for good when it is -1 (a hung one). Then it pumps for good,
+//                      or, when <pump ms> is above 0, pumps that long and stops again
+//                      for <busy ms>, over and over (a program answering now and then).
+//                      Answers "stalled <hwnd>". Its rectangle shows in the "top" lines
+//                      of a dump.
 // The windows live until stdin ends.
 #include <windows.h>
 
@@ -166,7 +169,8 @@ void StopChurn() {
 }
 
 struct Stall {
-    int ms = -1;
+    int busy_ms = -1;
+    int pump_ms = 0;
     Spec spec;
     HWND hwnd = nullptr;
     HANDLE made = nullptr;
@@ -183,7 +187,17 @@ DWORD WINAPI StalledWindow(LPVOID param) {
     ShowWindow(stall->hwnd, SW_SHOWNOACTIVATE);
     Pump();
     SetEvent(stall->made);
-    Sleep(stall->ms < 0 ? INFINITE : static_cast<DWORD>(stall->ms));
+    if (stall->busy_ms < 0) Sleep(INFINITE);
+    while (stall->pump_ms > 0) {
+        Sleep(static_cast<DWORD>(stall->busy_ms));
+        const DWORD start = GetTickCount();
+        for (DWORD spent = 0; spent < static_cast<DWORD>(stall->pump_ms);
+             spent = GetTickCount() - start) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, stall->pump_ms - spent, QS_ALLINPUT);
+            Pump();
+        }
+    }
+    Sleep(static_cast<DWORD>(stall->busy_ms));
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
     return 0;
@@ -193,8 +207,8 @@ void StartStall(const char* args) {
     auto* stall = new Stall;  // lives as long as its window
     static char hex[4096];
     hex[0] = '\0';
-    std::sscanf(args, "%d %d %d %d %d %4095s", &stall->ms, &stall->spec.left, &stall->spec.top,
-                &stall->spec.width, &stall->spec.height, hex);
+    std::sscanf(args, "%d %d %d %d %d %d %4095s", &stall->busy_ms, &stall->pump_ms,
+                &stall->spec.left, &stall->spec.top, &stall->spec.width, &stall->spec.height, hex);
     stall->spec.title = FromHex(hex);
     stall->made = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     CreateThread(nullptr, 0, StalledWindow, stall, 0, nullptr);

@@ -181,12 +181,13 @@ long Windows::StopChurn() {
     return created;
 }
 
-std::uint32_t Windows::Stall(int ms, const Rect& rect, const std::string& title) {
-    std::istringstream in(client_.Command(
-        "stall " + std::to_string(ms) + " " + std::to_string(rect.left) + " " +
-            std::to_string(rect.top) + " " + std::to_string(rect.right - rect.left) + " " +
-            std::to_string(rect.bottom - rect.top) + " " + Hex(title),
-        30000));
+std::uint32_t Windows::Stall(int busy_ms, const Rect& rect, const std::string& title, int pump_ms) {
+    std::istringstream in(
+        client_.Command("stall " + std::to_string(busy_ms) + " " + std::to_string(pump_ms) + " " +
+                            std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+                            std::to_string(rect.right - rect.left) + " " +
+                            std::to_string(rect.bottom - rect.top) + " " + Hex(title),
+                        30000));
     std::string kind;
     std::uint32_t handle = 0;
     in >> kind >> std::hex >> handle;

@@ -106,9 +106,11 @@ public:
     void StartChurn(const std::string& prefix, int alive);
     // Stops the churn; the number of windows it created.
     long StopChurn();
-    // A visible window on a thread of its own that stops pumping messages for ms
-    // milliseconds, or for good when ms is -1; its handle.
-    std::uint32_t Stall(int ms, const Rect& rect, const std::string& title);
+    // A visible window on a thread of its own that stops pumping messages for busy_ms
+    // milliseconds, or for good when busy_ms is -1; its handle. With pump_ms, it then
+    // pumps for pump_ms and stops again, over and over (a program that answers only
+    // now and then); without, it pumps for good once the busy time is over.
+    std::uint32_t Stall(int busy_ms, const Rect& rect, const std::string& title, int pump_ms = 0);
 
 private:
     FixtureClient client_;

@@ -1,14 +1,13 @@
 // A libFuzzer target that runs the whole program against the in-memory host. The
 // fuzzer's bytes are the configuration file; integers taken from the end of the
 // input choose the read sizes and read failures, the close result and the windows'
-// rectangles and title quirks. Beside crashes and undefined behaviour (the target is
-// built with ASan and UBSan), each run is checked against a model of the rules
-// written apart from the program: the host must see exactly the lookups, rectangle
-// queries, placements, close and error box that the model predicts, with percentages
-// that the model's own decoding of the lines gives; nothing may follow a failure,
-// and no read may follow the end of data. The model shares no code with the program
-// beyond the seam's types: it decodes percentages, computes placements in exact
-// rational arithmetic and words its messages on its own.
+// rectangles and title quirks, and whether the host's lines end at a lone LF too. Beside crashes
+// and undefined behaviour (the target is built with ASan and UBSan), each run is checked against a
+// model of the rules written apart from the program: the host must see exactly the lookups,
+// rectangle queries, placements, close and error box that the model predicts, with percentages that
+// the model's own decoding of the lines gives; nothing may follow a failure, and no read may follow
+// the end of data. The model shares no code with the program beyond the seam's types: it decodes
+// percentages, computes placements in exact rational arithmetic and words its messages on its own.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -191,9 +190,10 @@ struct Prediction {
 
 class Model {
 public:
-    Model(std::string stream, std::optional<std::uint32_t> error_at_end, std::uint32_t close_error,
-          std::vector<mh::Window> windows)
+    Model(std::string stream, bool lone_lf_ends_line, std::optional<std::uint32_t> error_at_end,
+          std::uint32_t close_error, std::vector<mh::Window> windows)
         : stream_(std::move(stream)),
+          lone_lf_ends_line_(lone_lf_ends_line),
           error_at_end_(error_at_end),
           close_error_(close_error),
           windows_(std::move(windows)) {}
@@ -260,12 +260,18 @@ private:
     }
     bool AtEnd() const { return At(pos_) == kEnd; }
 
+    bool EndsLine(int c) const { return c == '\r' || (lone_lf_ends_line_ && c == '\n'); }
+
     std::string Line() {
         std::string line;
-        for (int c = At(pos_); c != kEnd && c != '\r'; c = At(++pos_)) {
+        for (int c = At(pos_); c != kEnd && !EndsLine(c); c = At(++pos_)) {
             line.push_back(static_cast<char>(c));
         }
-        if (At(pos_) == '\r' && At(++pos_) == '\n') ++pos_;
+        if (At(pos_) == '\n') {
+            ++pos_;
+        } else if (At(pos_) == '\r' && At(++pos_) == '\n') {
+            ++pos_;
+        }
         return line;
     }
 
@@ -291,6 +297,7 @@ private:
     }
 
     std::string stream_;
+    bool lone_lf_ends_line_;
     std::optional<std::uint32_t> error_at_end_;
     std::uint32_t close_error_;
     std::vector<mh::Window> windows_;
@@ -319,6 +326,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (kind == 8) step.error = input.PickValueInArray(kErrorCodes);
     }
     const std::uint32_t close_error = input.ConsumeBool() ? input.PickValueInArray(kErrorCodes) : 0;
+    const bool lone_lf_ends_line = input.ConsumeBool();  // a POSIX host's line ends
 
     std::vector<mh::Window> windows;
     std::uint32_t handle = 0x10;
@@ -363,13 +371,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ended) delivered = config.size();
 
     const Prediction prediction =
-        Model(config.substr(0, delivered), error_at_end, close_error, windows).Predict();
+        Model(config.substr(0, delivered), lone_lf_ends_line, error_at_end, close_error, windows)
+            .Predict();
 
     mh::Reset();
     mh::State& host = mh::Host();
     host.module_path = "C:\\Tools\\quindarvel.exe";
     host.files["C:\\Tools\\quindarvel.cfg"] = {config, reads, close_error};
     host.windows = windows;
+    host.line_ends = lone_lf_ends_line ? qv::LineEnds::kCrOrLf : qv::LineEnds::kCr;
     const int status = qv::Run();
 
     Check(status == (prediction.failure ? 1 : 0), "exit status");

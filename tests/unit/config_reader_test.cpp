@@ -25,9 +25,10 @@ struct Outcome {
 };
 
 Outcome ReadAll(const std::string& bytes, std::vector<memory_host::ReadStep> reads = {},
-                std::uint32_t close_error = 0) {
+                std::uint32_t close_error = 0, LineEnds line_ends = LineEnds::kCr) {
     memory_host::Reset();
     memory_host::Host().files["q.cfg"] = {bytes, std::move(reads), close_error};
+    memory_host::Host().line_ends = line_ends;
     Outcome outcome;
     ConfigReader reader;
     EXPECT_TRUE(reader.Open("q.cfg"));
@@ -137,6 +138,53 @@ TEST(ConfigReader, LineRules) {
             EXPECT_EQ(outcome.kind, FailureKind::EConvertError);
             EXPECT_EQ(outcome.message, row.failure);
             EXPECT_FALSE(outcome.closed);
+        }
+    }
+}
+
+// On a host whose editors end lines with a lone LF, that ends a line as well; a file
+// written for Windows reads the same there, and everything else about lines stays.
+TEST(ConfigReader, LoneLfLineEnds) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::vector<ZoomEntry> on_windows, on_posix;
+        std::string windows_failure;  // the EConvertError message on Windows, if any
+    } rows[] = {
+        {"LF line ends",
+         "A\n10\nB\n-5\n",
+         {},
+         {{"A", 10}, {"B", -5}},
+         "'' is not a valid integer value"},
+        {"no final line end", "A\n10", {}, {{"A", 10}}, "'' is not a valid integer value"},
+        {"CR LF", "A\r\n10\r\nB\r\n-5\r\n", {{"A", 10}, {"B", -5}}, {{"A", 10}, {"B", -5}}, ""},
+        {"lone CR", "A\r10\r", {{"A", 10}}, {{"A", 10}}, ""},
+        {"mixed",
+         "A\n10\r\nB\r-5\n",
+         {},
+         {{"A", 10}, {"B", -5}},
+         "'B' is not a valid integer value"},
+        {"comments", "// a\nA\n// b\n10\n", {}, {{"A", 10}}, "'' is not a valid integer value"},
+        {"a 0x1A still ends the data",
+         "A\n10\n\x1A"
+         "B\n20\n",
+         {},
+         {{"A", 10}},
+         "'' is not a valid integer value"},
+        {"nothing is trimmed", "A \n 10\n", {}, {{"A ", 10}}, "'' is not a valid integer value"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome windows = ReadAll(row.bytes);
+        EXPECT_EQ(windows.entries, row.on_windows);
+        EXPECT_EQ(windows.message, row.windows_failure);
+        // Lines that end in another read than the one they began in, too.
+        for (std::uint32_t size : {1u, 2u, 128u}) {
+            SCOPED_TRACE(size);
+            std::vector<memory_host::ReadStep> reads(row.bytes.size() + 2, {size, 0});
+            const Outcome posix = ReadAll(row.bytes, reads, 0, LineEnds::kCrOrLf);
+            EXPECT_EQ(posix.entries, row.on_posix);
+            EXPECT_TRUE(posix.closed) << posix.message;
         }
     }
 }

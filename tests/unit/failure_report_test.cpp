@@ -124,24 +124,41 @@ TEST(FailureReport, ARunFailureEndsWithTheBoxAsItsLastCall) {
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "GetModuleFileNameA 261"), 1);
 }
 
-TEST(FailureReport, MemoryRunningOutIsReportedLikeAnyFailure) {
-    memory_host::Reset();
-    memory_host::State& host = memory_host::Host();
-    host.module_path = "C:\\Tools\\quindarvel.exe";
-    // The first entry is read and zoomed; memory runs out while reading the second.
-    host.files["C:\\Tools\\quindarvel.cfg"] = {"One\r\n10\r\nTwo\r\n10\r\n",
-                                               {{9}, {128, 0, {}, true}}};
-    host.windows = {{0x10, "One", {0, 0, 100, 100}}, {0x20, "Two", {0, 0, 100, 100}}};
-    EXPECT_EQ(quindarvel::Run(), 1);
-    ASSERT_FALSE(host.calls.empty());
-    EXPECT_TRUE(std::regex_match(host.calls.back(),
-                                 std::regex("MessageBoxA 0x0 Exception EOutOfMemory in module "
-                                            "quindarvel\\.exe at [0-9A-F]{8}\\.\nOut of memory\\. "
-                                            "\\| Application Error 0x2010")))
-        << host.calls.back();
-    EXPECT_EQ(host.windows[0].rect, (WindowRect{-5, -5, 105, 105}));
-    EXPECT_EQ(host.windows[1].rect, (WindowRect{0, 0, 100, 100}));
-    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "CloseHandle"), 0);
+// Whatever the C++ library throws out of the run ends in the box, never in the
+// process being terminated without it.
+TEST(FailureReport, EveryExceptionThatLeavesTheRunIsReported) {
+    struct Row {
+        const char* name;
+        memory_host::Throw raise;
+        std::string kind, message;
+    } rows[] = {
+        {"memory running out", memory_host::Throw::kBadAlloc, "EOutOfMemory", "Out of memory"},
+        {"a line longer than a string can hold", memory_host::Throw::kLengthError, "EOutOfMemory",
+         "Out of memory"},
+        {"an exception the run doesn't expect", memory_host::Throw::kRuntimeError, "EInternalError",
+         "Internal error: a fault of the program's own"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        memory_host::Reset();
+        memory_host::State& host = memory_host::Host();
+        host.module_path = "C:\\Tools\\quindarvel.exe";
+        // The first entry is read and zoomed; the throw comes while reading the second.
+        memory_host::ReadStep throws;
+        throws.raise = row.raise;
+        host.files["C:\\Tools\\quindarvel.cfg"] = {"One\r\n10\r\nTwo\r\n10\r\n", {{9}, throws}};
+        host.windows = {{0x10, "One", {0, 0, 100, 100}}, {0x20, "Two", {0, 0, 100, 100}}};
+        EXPECT_EQ(quindarvel::Run(), 1);
+        ASSERT_FALSE(host.calls.empty());
+        EXPECT_TRUE(std::regex_match(host.calls.back(),
+                                     std::regex("MessageBoxA 0x0 Exception " + row.kind +
+                                                " in module quindarvel\\.exe at [0-9A-F]{8}\\.\n" +
+                                                row.message + "\\. \\| Application Error 0x2010")))
+            << host.calls.back();
+        EXPECT_EQ(host.windows[0].rect, (WindowRect{-5, -5, 105, 105}));
+        EXPECT_EQ(host.windows[1].rect, (WindowRect{0, 0, 100, 100}));
+        EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "CloseHandle"), 0);
+    }
 }
 
 }  // namespace

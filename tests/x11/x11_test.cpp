@@ -6,12 +6,14 @@
 // reads them; they also check that the stacking order and the focus stay.
 // Usage: x11_tests <quindarvel> <x11_fixture> [gtest flags]
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -289,6 +291,41 @@ TEST(DialogText, WrapsAtWordBoundaries) {
         const Lines lines = WrapText(row.text, 7);
         EXPECT_EQ(lines, row.lines);
         for (const std::string& line : lines) EXPECT_LE(line.size(), 7u);
+    }
+}
+
+// Linux editors end lines with a lone LF; such a file reads as its author sees it.
+TEST(X11, LfLineEndsEndLines) {
+    XFixture fixture({{"qx-lf target", 300, 200, 400, 300}, {"qx-lf other", 900, 200, 200, 100}});
+    const XSnapshot before = fixture.Dump();
+    const Outcome run = RunX11Build(&fixture, "// written with nano\nqx-lf target\n25\n", false);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<Rect> expected = {Zoomed(before.rects[0], 25), before.rects[1]};
+    EXPECT_EQ(Await(fixture, expected).rects, expected);
+}
+
+// Something other than a regular file where the configuration belongs is a file that
+// can't be opened: the run ends at once with status 0. Opening a FIFO for reading
+// would otherwise wait for a writer that never comes.
+TEST(X11, WhatIsNoRegularFileIsNotRead) {
+    struct Row {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } rows[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Folder dir;
+        row.make(dir.path() / "quindarvel.cfg");
+        fs::copy_file(g_exe, dir.path() / "quindarvel");
+        const std::string err_path = (dir.path() / "stderr").string();
+        const pid_t pid = e2e::Spawn({(dir.path() / "quindarvel").string()}, dir.path(), err_path);
+        EXPECT_EQ(e2e::WaitFor(pid, 10000), 0) << "-1: it had to be killed";
+        std::ifstream err(err_path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "");
     }
 }
 
