@@ -11,6 +11,7 @@ std::int32_t GetWindowTextA(WindowHandle, char* buf, std::int32_t size) {
     return 0;
 }
 void GetWindowRect(WindowHandle, WindowRect*) {}
+std::int32_t GetWindowLongA(WindowHandle, std::int32_t) { return 0; }
 void SetWindowPos(WindowHandle, WindowHandle, std::int32_t, std::int32_t, std::int32_t,
                   std::int32_t, std::uint32_t) {}
 void MessageBoxA(WindowHandle, const char*, const char*, std::uint32_t) {}

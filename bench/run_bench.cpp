@@ -4,7 +4,8 @@
 // entries, each run is timed from start to exit, several times after a warm-up, with
 // the three programs interleaved so that drift hits them alike. Then, for 100 windows
 // and 10 entries, the calls each run makes into the system's DLLs, counted exactly
-// from Wine's relay trace (every call that returns into the program's own image).
+// from Wine's relay trace (every call that returns into the program's own image), and
+// those the check program makes on the same configuration.
 // Usage: run_bench <win32 build folder: quindarvel.exe, bench/floor_program.exe,
 //        bench/empty_program.exe, tests/e2e/fixture.exe> [runs per point, default 15;
 //        0 counts the calls alone]
@@ -122,8 +123,9 @@ std::string Show(const Stats& s) {
     return text;
 }
 
-// The calls into the system's DLLs at 100 windows and 10 entries, both programs.
-void PrintCalls(Program& quindarvel, Program& floor) {
+// The calls into the system's DLLs at 100 windows and 10 entries: the run, the floor
+// program, and the check program on the same configuration.
+void PrintCalls(Program& quindarvel, Program& floor, Program& check) {
     // The calls into the system at 100 windows and 10 entries.
     std::vector<Win> wins;
     for (int i = 0; i < 100; ++i) {
@@ -140,25 +142,33 @@ void PrintCalls(Program& quindarvel, Program& floor) {
     }
     quindarvel.dir.Write("quindarvel.cfg", config);
     floor.dir.Write("quindarvel.cfg", config);
+    check.dir.Write("quindarvel.cfg", config);
     const auto q_calls = CountCalls(quindarvel.exe);
     const auto f_calls = CountCalls(floor.exe);
+    const auto c_calls = CountCalls(check.exe);
     // The timings that follow start without a configuration file.
     fs::remove(quindarvel.dir.path() / "quindarvel.cfg");
     fs::remove(floor.dir.path() / "quindarvel.cfg");
     std::printf(
         "\ncalls into the system's DLLs from the program's own image, M=100 K=10 "
         "(relay trace):\n");
-    std::printf("  %-10s %10s %14s\n", "DLL", "quindarvel", "floor program");
+    std::printf("  %-10s %10s %14s %16s\n", "DLL", "quindarvel", "floor program",
+                "quindarvel-check");
     std::map<std::string, bool> dlls;
-    for (const auto& [dll, n] : q_calls) dlls[dll] = true;
-    for (const auto& [dll, n] : f_calls) dlls[dll] = true;
+    for (const auto* calls : {&q_calls, &f_calls, &c_calls}) {
+        for (const auto& [dll, n] : *calls) dlls[dll] = true;
+    }
+    const auto count = [](const std::map<std::string, long>& calls, const std::string& dll) {
+        return calls.count(dll) ? calls.at(dll) : 0L;
+    };
     for (const auto& [dll, yes] : dlls) {
-        const long qn = q_calls.count(dll) ? q_calls.at(dll) : 0;
-        const long fn = f_calls.count(dll) ? f_calls.at(dll) : 0;
-        std::printf("  %-10s %10ld %14ld\n", dll.c_str(), qn, fn);
+        std::printf("  %-10s %10ld %14ld %16ld\n", dll.c_str(), count(q_calls, dll),
+                    count(f_calls, dll), count(c_calls, dll));
     }
     std::printf("  quindarvel / floor program, all calls: %.3f\n",
                 static_cast<double>(q_calls.at("all")) / static_cast<double>(f_calls.at("all")));
+    std::printf("  quindarvel-check / quindarvel, all calls: %.3f\n",
+                static_cast<double>(c_calls.at("all")) / static_cast<double>(q_calls.at("all")));
 }
 
 }  // namespace
@@ -173,16 +183,18 @@ int main(int argc, char** argv) {
     if (!UseExecutables(build / "quindarvel.exe", build / "tests" / "e2e" / "fixture.exe"))
         return 2;
 
-    Program quindarvel{"quindarvel", {}, {}}, floor{"floor", {}, {}}, empty{"empty", {}, {}};
-    for (Program* p : {&quindarvel, &floor, &empty}) {
-        const fs::path file = p == &quindarvel
-                                  ? fs::path("quindarvel.exe")
+    Program quindarvel{"quindarvel", {}, {}}, floor{"floor", {}, {}}, empty{"empty", {}, {}},
+        check{"quindarvel-check", {}, {}};
+    for (Program* p : {&quindarvel, &floor, &empty, &check}) {
+        const fs::path file = p == &quindarvel ? fs::path("quindarvel.exe")
+                              : p == &check
+                                  ? fs::path("quindarvel-check.exe")
                                   : "bench" / fs::path(std::string(p->name) + "_program.exe");
         p->exe = p->dir.path() / file.filename();
         fs::copy_file(build / file, p->exe);
     }
 
-    PrintCalls(quindarvel, floor);
+    PrintCalls(quindarvel, floor, check);
     if (runs == 0) return 0;
 
     std::printf("\nWhole runs under Wine, milliseconds: median [middle half of %d runs]\n\n", runs);

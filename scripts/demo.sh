@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # quindarvel's main job on this machine: builds quindarvel.exe, starts a virtual
-# display with a few sample windows, runs quindarvel under Wine beside a sample
-# quindarvel.cfg, and prints each window's rectangle before and after.
+# display with a few sample windows, shows what quindarvel-check says a run will do
+# with a sample quindarvel.cfg, runs quindarvel under Wine beside it, and prints each
+# window's rectangle before and after.
 # With --pictures [folder] (default docs) it also writes, to that folder:
 #   demo.png       the screen before and after the run, side by side, each window
 #                  showing its title with its rectangle written beside it
@@ -36,7 +37,7 @@ specs=("100 100 640 480" "900 100 320 480" "100 700 400 300")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp build/win32/quindarvel.exe "$work/"
+cp build/win32/quindarvel.exe build/win32/quindarvel-check.exe "$work/"
 printf '%s\r\n' "// enlarge the editor by a quarter" "Untitled - Notepad" "25" \
     "// shrink the calculator a little" "Calculator" "-10" >"$work/quindarvel.cfg"
 
@@ -78,6 +79,9 @@ if [ -n "$pictures" ]; then
     sleep 1  # the windows paint their titles
     snap "$work/before.png" "${before[@]}"
 fi
+echo "quindarvel-check says:"
+wine "$work/quindarvel-check.exe" | sed 's/\r$//; s/^/    /'
+echo
 set +e
 wine "$work/quindarvel.exe"
 status=$?

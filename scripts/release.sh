@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds a release of this commit and writes build/release/:
-#   quindarvel-VERSION-win32.zip, quindarvel-VERSION-win64.zip (quindarvel.exe, a sample
-#   quindarvel.cfg, README.txt, LICENSE.txt; text files with CR LF line ends),
-#   quindarvel-VERSION-linux-x11.tar.gz (the X11 build, the same sample, README.md,
-#   LICENSE), and SHA256SUMS.
+#   quindarvel-VERSION-win32.zip, quindarvel-VERSION-win64.zip (quindarvel.exe,
+#   quindarvel-check.exe, a sample quindarvel.cfg, README.txt, LICENSE.txt; text files
+#   with CR LF line ends), quindarvel-VERSION-linux-x11.tar.gz (the X11 builds of both,
+#   the same sample, README.md, LICENSE), and SHA256SUMS.
 # The archives are reproducible: the same commit gives the same bytes in any folder
 # at any time (no time stamps or build paths in the binaries; entries in a fixed
 # order, with the commit's time and fixed modes). VERSION is CMake's project version.
@@ -31,12 +31,15 @@ for preset in win32 win64 linux-x11; do
     echo "== build $preset"
     cmake --preset "$preset" -B "$work/$preset" -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DCMAKE_EXE_LINKER_FLAGS=-s >/dev/null
-    cmake --build "$work/$preset" --target quindarvel -j"$(nproc)" >/dev/null
+    cmake --build "$work/$preset" --target quindarvel quindarvel-check -j"$(nproc)" >/dev/null
 done
 version=$(cat "$work/win32/version.txt")
 
 # Files with the commit's time and fixed modes, and text with the line ends asked for.
 crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
+# The README as the archives hold it: they hold no pictures, so each picture is
+# replaced by its description.
+readme() { perl -0pe 's/!\[(.*?)\]\(docs\/[^)]*\)/(Picture: $1)/gs' README.md; }
 settle() {
     chmod 644 "$@"
     touch -d "@$SOURCE_DATE_EPOCH" "$@"
@@ -45,25 +48,26 @@ settle() {
 for arch in win32 win64; do
     stage="$work/stage-$arch"
     mkdir -p "$stage"
-    cp "$work/$arch/quindarvel.exe" "$stage/"
+    cp "$work/$arch/quindarvel.exe" "$work/$arch/quindarvel-check.exe" "$stage/"
     crlf dist/quindarvel.cfg "$stage/quindarvel.cfg"
-    crlf README.md "$stage/README.txt"
+    readme >"$work/README.md"
+    crlf "$work/README.md" "$stage/README.txt"
     crlf LICENSE "$stage/LICENSE.txt"
     settle "$stage"/*
-    chmod 755 "$stage/quindarvel.exe"
+    chmod 755 "$stage/quindarvel.exe" "$stage/quindarvel-check.exe"
     (cd "$stage" && zip -X -q "../../release/quindarvel-$version-$arch.zip" \
-        quindarvel.exe quindarvel.cfg README.txt LICENSE.txt)
+        quindarvel.exe quindarvel-check.exe quindarvel.cfg README.txt LICENSE.txt)
 done
 
 name="quindarvel-$version-linux-x11"
 stage="$work/stage-x11/$name"
 mkdir -p "$stage"
-cp "$work/linux-x11/quindarvel" "$stage/"
+cp "$work/linux-x11/quindarvel" "$work/linux-x11/quindarvel-check" "$stage/"
 crlf dist/quindarvel.cfg "$stage/quindarvel.cfg"  # the reader's line ends, on any system
-cp README.md "$stage/README.md"
+readme >"$stage/README.md"
 cp LICENSE "$stage/LICENSE"
 settle "$stage" "$stage"/*
-chmod 755 "$stage" "$stage/quindarvel"
+chmod 755 "$stage" "$stage/quindarvel" "$stage/quindarvel-check"
 tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
     --format=gnu -C "$work/stage-x11" -cf - "$name" | gzip -n -9 >"$out/$name.tar.gz"
 

@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# Checks the make-up of a built quindarvel.exe: the PE format for its architecture,
-# the GUI subsystem (no console ever appears), no DLL but KERNEL32, USER32 and msvcrt
+# Checks the make-up of a built quindarvel.exe or quindarvel-check.exe: the PE format
+# for its architecture, the subsystem (GUI for the run, so that no console ever
+# appears; console for the check), no DLL but KERNEL32, USER32 and msvcrt
 # (KERNEL32 and msvcrt imported, USER32 loaded by name when a window operation is
 # first needed), no symbols, the manifest and the version resource; and its
 # hardening: ASLR with relocations (high-entropy on 64-bit), DEP, no time stamp (so
 # that builds are reproducible), and the program's code built with the stack
 # protector (its objects refer to the guard).
-# Usage: check_exe.sh <objdump> <exe> <PE32|PE32+>
+# Usage: check_exe.sh <objdump> <exe> <PE32|PE32+> [gui|console, default gui]
 set -uo pipefail
-objdump=$1 exe=$2 format=$3
+objdump=$1 exe=$2 format=$3 subsystem=${4:-gui}
 nm=${objdump%objdump}nm
 headers=$("$objdump" -p "$exe") || { echo "cannot read $exe"; exit 1; }
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 grep -qE "^Magic[[:space:]]+[0-9a-f]+[[:space:]]+\(${format//+/\\+}\)$" <<<"$headers" || fail "not $format"
-grep -qE '^Subsystem[[:space:]]+00000002[[:space:]]+\(Windows GUI\)' <<<"$headers" || fail "not the GUI subsystem"
+if [ "$subsystem" = console ]; then
+    grep -qE '^Subsystem[[:space:]]+00000003[[:space:]]+\(Windows CUI\)' <<<"$headers" || fail "not the console subsystem"
+    # The check program stays small: under 300 KB.
+    [ "$(stat -c %s "$exe")" -lt 307200 ] || fail "$(stat -c %s "$exe") bytes, 300 KB or more"
+else
+    grep -qE '^Subsystem[[:space:]]+00000002[[:space:]]+\(Windows GUI\)' <<<"$headers" || fail "not the GUI subsystem"
+fi
 dlls=$(grep -E 'DLL Name:' <<<"$headers" | awk '{print toupper($3)}' | sort | tr '\n' ' ')
 [ "$dlls" = "KERNEL32.DLL MSVCRT.DLL " ] || fail "imports: $dlls"
 "$objdump" -t "$exe" | grep -q '^no symbols$' || fail "not stripped"
@@ -40,5 +47,6 @@ grep -qE '^Time/Date[[:space:]]+Thu Jan  1 00:00:00 1970$' <<<"$headers" || fail
 logic="$(dirname "$exe")/libquindarvel_logic.a"
 symbols=$("$nm" "$logic" 2>/dev/null)
 grep -q ' U _*__stack_chk_guard$' <<<"$symbols" || fail "the logic is built without the stack protector"
-[ $failed -eq 0 ] && echo "$exe: $format, GUI subsystem, imports $dlls(user32.dll loaded on first use), stripped, manifest and version present; ASLR, DEP, no time stamp, stack protector"
+label=GUI; [ "$subsystem" = console ] && label=console
+[ $failed -eq 0 ] && echo "$exe: $format, $label subsystem, imports $dlls(user32.dll loaded on first use), stripped, manifest and version present; ASLR, DEP, no time stamp, stack protector"
 exit $failed

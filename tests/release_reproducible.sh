@@ -20,7 +20,7 @@ fi
 failed=0
 for zip in "$a"/*-win32.zip "$a"/*-win64.zip; do
     listed=$(unzip -Z1 "$zip" | tr '\n' ' ')
-    [ "$listed" = "quindarvel.exe quindarvel.cfg README.txt LICENSE.txt " ] ||
+    [ "$listed" = "quindarvel.exe quindarvel-check.exe quindarvel.cfg README.txt LICENSE.txt " ] ||
         { echo "FAIL: $(basename "$zip") holds: $listed"; failed=1; }
     for text in quindarvel.cfg README.txt LICENSE.txt; do
         lone=$(unzip -p "$zip" "$text" | tr -d '\n' | tr '\r' '\n' | wc -l)
@@ -28,9 +28,15 @@ for zip in "$a"/*-win32.zip "$a"/*-win64.zip; do
         [ "$lone" -eq "$lines" ] || { echo "FAIL: $text in $(basename "$zip") is not CR LF"; failed=1; }
     done
 done
+# The archives hold no pictures, so their READMEs link none.
+for zip in "$a"/*-win32.zip "$a"/*-win64.zip; do
+    ! unzip -p "$zip" README.txt | grep -q '](docs/' || { echo "FAIL: README.txt in $(basename "$zip") links docs/"; failed=1; }
+done
 tarball=$(ls "$a"/*-linux-x11.tar.gz)
+! tar -xzOf "$tarball" --wildcards '*/README.md' | grep -q '](docs/' ||
+    { echo "FAIL: README.md in $(basename "$tarball") links docs/"; failed=1; }
 listed=$(tar -tzf "$tarball" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
-[ "$listed" = " LICENSE README.md quindarvel quindarvel.cfg " ] ||
+[ "$listed" = " LICENSE README.md quindarvel quindarvel-check quindarvel.cfg " ] ||
     { echo "FAIL: $(basename "$tarball") holds: $listed"; failed=1; }
 [ $failed -eq 0 ] && echo "release: two builds in different folders agree:" && cat "$a/SHA256SUMS"
 exit $failed

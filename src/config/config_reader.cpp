@@ -44,6 +44,7 @@ bool ConfigReader::Open(const char* path) {
     file_ = WindowSystem::CreateFileA(path, kGenericRead, kFileShareRead, kOpenExisting,
                                       kFileAttributeNormal);
     pos_ = len_ = 0;
+    lines_ended_ = 0;
     lone_lf_ends_line_ = WindowSystem::GetLineEnds() == LineEnds::kCrOrLf;
     return file_ != kNoFile;
 }
@@ -88,29 +89,44 @@ void ConfigReader::ReadLine(std::string& line) {
     const unsigned char ending = Peek();
     if (ending == kCr) {
         ++pos_;
+        ++lines_ended_;
         if (Peek() == kLf) ++pos_;
     } else if (ending == kLf) {
         ++pos_;
+        ++lines_ended_;
     }
 }
 
-std::string ConfigReader::NextDataLine() {
+std::string ConfigReader::NextDataLine(std::uint64_t& line_number) {
     std::string line;
     for (;;) {
+        line_number = NextLineNumber();
         ReadLine(line);
         if (!IsComment(line) || AtEnd()) return line;
     }
 }
 
-ZoomEntry ConfigReader::NextEntry() {
-    ZoomEntry entry;
-    entry.pattern = NextDataLine();
-    std::string text = NextDataLine();
-    std::optional<std::int32_t> percentage = ParsePercentage(text);
-    if (!percentage) RaiseFailure(FailureKind::EConvertError, InvalidIntegerMessage(text));
-    entry.percentage = *percentage;
-    return entry;
+std::string ConfigReader::NextDataLine() {
+    std::uint64_t line_number = 0;
+    return NextDataLine(line_number);
 }
+
+EntryLines ConfigReader::NextEntryLines() {
+    EntryLines lines;
+    lines.pattern = NextDataLine(lines.pattern_line);
+    lines.percentage = NextDataLine(lines.percentage_line);
+    return lines;
+}
+
+ZoomEntry ConfigReader::ParseEntry(EntryLines lines) {
+    std::optional<std::int32_t> percentage = ParsePercentage(lines.percentage);
+    if (!percentage) {
+        RaiseFailure(FailureKind::EConvertError, InvalidIntegerMessage(lines.percentage));
+    }
+    return ZoomEntry{std::move(lines.pattern), *percentage};
+}
+
+ZoomEntry ConfigReader::NextEntry() { return ParseEntry(NextEntryLines()); }
 
 void ConfigReader::Close() {
     std::uint32_t error = WindowSystem::CloseHandle(file_);

@@ -17,6 +17,15 @@ struct ZoomEntry {
     friend bool operator==(const ZoomEntry&, const ZoomEntry&) = default;
 };
 
+// An entry's two data lines as read, with the numbers of the lines they came from
+// (the file's first line is 1).
+struct EntryLines {
+    std::string pattern;
+    std::uint64_t pattern_line = 0;
+    std::string percentage;
+    std::uint64_t percentage_line = 0;
+};
+
 // The message for a failed read or close with the host's error code.
 std::string IoErrorMessage(std::uint32_t code);
 
@@ -34,6 +43,12 @@ public:
     // A title pattern line and a percentage line; raises EConvertError for a bad
     // percentage.
     ZoomEntry NextEntry();
+    // The same two lines, not yet converted, with their line numbers.
+    EntryLines NextEntryLines();
+    // The entry that the lines make; raises EConvertError for a bad percentage.
+    static ZoomEntry ParseEntry(EntryLines lines);
+    // The number of the line that the next read begins in.
+    std::uint64_t NextLineNumber() const { return lines_ended_ + 1; }
     // Closes the file; raises EInOutError when the host reports a failure.
     void Close();
 
@@ -43,6 +58,7 @@ private:
     // The next byte without consuming it, refilling the buffer when it is used up.
     unsigned char Peek();
     void ReadLine(std::string& line);
+    std::string NextDataLine(std::uint64_t& line_number);
 
     // Not closed on destruction: when a failure cuts the run short, the file is left
     // to the end of the process and no host call follows the failure.
@@ -51,6 +67,7 @@ private:
     unsigned char buffer_[kBufferSize] = {};
     std::uint32_t pos_ = 0;
     std::uint32_t len_ = 0;
+    std::uint64_t lines_ended_ = 0;  // line ends consumed so far
 };
 
 }  // namespace quindarvel

@@ -155,15 +155,25 @@ void GetWindowRect(WindowHandle window, WindowRect* rect) {
     if (const memory_host::Window* found = FindWindow(window)) *rect = found->rect;
 }
 
+std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index) {
+    Record("GetWindowLongA " + Hex(window) + " " + std::to_string(index));
+    const memory_host::Window* found = FindWindow(window);
+    return found != nullptr && index == kGwlStyle ? static_cast<std::int32_t>(found->style) : 0;
+}
+
 void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x, std::int32_t y,
                   std::int32_t cx, std::int32_t cy, std::uint32_t flags) {
     Record("SetWindowPos " + Hex(window) + " " + Hex(insert_after) + " " + std::to_string(x) + " " +
            std::to_string(y) + " " + std::to_string(cx) + " " + std::to_string(cy) + " " +
            Hex(flags));
     if (memory_host::Window* found = FindWindow(window)) {
-        // Right and bottom wrap like the host's 32-bit fields rather than overflow.
-        found->rect = {x, y, static_cast<std::int32_t>(std::int64_t{x} + cx),
-                       static_cast<std::int32_t>(std::int64_t{y} + cy)};
+        // As Windows does: a negative width or height is taken as 0, and right and
+        // bottom wrap like the host's 32-bit fields rather than overflow.
+        const auto edge = [](std::int32_t start, std::int32_t size) {
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(start) +
+                                             static_cast<std::uint32_t>(std::max(size, 0)));
+        };
+        found->rect = {x, y, edge(x, cx), edge(y, cy)};
     }
 }
 

@@ -24,6 +24,9 @@ struct Window {
     std::optional<std::int32_t> reported_length = std::nullopt;
     // When set, GetWindowTextA copies at most this many characters.
     std::optional<std::size_t> copy_limit = std::nullopt;
+    // What GetWindowLongA answers for the style.
+    std::uint32_t style = kWsVisible;
+    friend bool operator==(const Window&, const Window&) = default;
 };
 
 // What a ReadFile call throws instead of reading: memory running out (as the run's

@@ -36,6 +36,10 @@ inline constexpr std::uint32_t kMbOk = 0x0000u;
 inline constexpr std::uint32_t kMbIconStop = 0x0010u;
 inline constexpr std::uint32_t kMbTaskModal = 0x2000u;
 inline constexpr std::uint32_t kErrorBrokenPipe = 109;
+inline constexpr std::int32_t kGwlStyle = -16;
+inline constexpr std::uint32_t kWsVisible = 0x10000000u;
+inline constexpr std::uint32_t kWsMinimize = 0x20000000u;
+inline constexpr std::uint32_t kWsMaximize = 0x01000000u;
 
 // How the host's paths are split and how long they may be.
 struct PathRules {

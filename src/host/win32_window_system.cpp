@@ -39,6 +39,7 @@ struct User32 {
     decltype(&::EnumWindows) EnumWindows;
     decltype(&::GetWindowTextA) GetWindowTextA;
     decltype(&::GetWindowRect) GetWindowRect;
+    decltype(&::GetWindowLongA) GetWindowLongA;
     decltype(&::SetWindowPos) SetWindowPos;
     decltype(&::SendMessageTimeoutA) SendMessageTimeoutA;
     decltype(&::MessageBoxA) MessageBoxA;
@@ -52,6 +53,7 @@ const User32& user32() {
             Resolve<decltype(&::EnumWindows)>(module, "EnumWindows"),
             Resolve<decltype(&::GetWindowTextA)>(module, "GetWindowTextA"),
             Resolve<decltype(&::GetWindowRect)>(module, "GetWindowRect"),
+            Resolve<decltype(&::GetWindowLongA)>(module, "GetWindowLongA"),
             Resolve<decltype(&::SetWindowPos)>(module, "SetWindowPos"),
             Resolve<decltype(&::SendMessageTimeoutA)>(module, "SendMessageTimeoutA"),
             Resolve<decltype(&::MessageBoxA)>(module, "MessageBoxA"),
@@ -203,6 +205,11 @@ void GetWindowRect(WindowHandle window, WindowRect* rect) {
     if (user32().GetWindowRect == nullptr || !user32().GetWindowRect(hwnd, &r)) return;
     if (const Unresponsive* pending = FindUnresponsive(hwnd)) r = pending->asked;
     *rect = {r.left, r.top, r.right, r.bottom};
+}
+
+std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index) {
+    if (user32().GetWindowLongA == nullptr) return 0;
+    return user32().GetWindowLongA(ToHwnd(window), index);
 }
 
 void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x, std::int32_t y,

@@ -28,6 +28,11 @@ std::int32_t GetWindowTextA(WindowHandle window, char* buf, std::int32_t size);
 // that no longer exists. May raise.
 void GetWindowRect(WindowHandle window, WindowRect* rect);
 
+// The window's style (index kGwlStyle), of which kWsVisible, kWsMinimize and
+// kWsMaximize are relied on; 0 for a window that no longer exists. Only the check
+// program asks. May raise.
+std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index);
+
 // Moves and resizes the window (left, top, width, height in pixels) with the given
 // SWP_ flags; insert_after is ignored under kSwpNoZOrder. May raise.
 void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x, std::int32_t y,

@@ -5,12 +5,15 @@
 // calls. Each target links one implementation of each half, picked at link time:
 //
 //   host                       halves          linked into
-//   win32_window_system.cpp    files, windows  quindarvel.exe (win32, win64 presets)
+//   win32_window_system.cpp    files, windows  quindarvel.exe, quindarvel-check.exe (win32,
+//                                              win64 presets)
 //   memory_window_system.cpp   files, windows  unit_tests, run_fuzzer (native, sanitize, fuzz)
-//   posix_file_system.cpp      files           quindarvel (linux-x11), reader_bench (native)
-//   x11_*.cpp                  windows         quindarvel (linux-x11): the display and atoms,
-//                                              the enumeration and titles, rectangles and
-//                                              placement, the error dialog
+//   posix_file_system.cpp      files           quindarvel, quindarvel-check (linux-x11),
+//                                              reader_bench (native)
+//   x11_*.cpp                  windows         quindarvel, quindarvel-check (linux-x11): the
+//                                              display and atoms, the enumeration and titles,
+//                                              rectangles and placement, window states, the
+//                                              error dialog
 //   bench/no_windows_host.cpp  windows         reader_bench (a desktop without windows)
 //
 // The halves are declared in file_operations.h and window_operations.h; each says

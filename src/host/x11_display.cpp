@@ -12,17 +12,21 @@ namespace {
 
 // In the order of AtomIndex.
 const char* const kAtomNames[kAtomCount] = {
-    "_NET_SUPPORTING_WM_CHECK",  //
-    "_NET_CLIENT_LIST",          //
-    "_NET_WM_NAME",              //
-    "_NET_FRAME_EXTENTS",        //
-    "_NET_MOVERESIZE_WINDOW",    //
-    "WM_STATE",                  //
-    "WM_PROTOCOLS",              //
-    "WM_DELETE_WINDOW",          //
-    "UTF8_STRING",               //
-    "_NET_WM_WINDOW_TYPE",       //
-    "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_SUPPORTING_WM_CHECK",    //
+    "_NET_CLIENT_LIST",            //
+    "_NET_WM_NAME",                //
+    "_NET_FRAME_EXTENTS",          //
+    "_NET_MOVERESIZE_WINDOW",      //
+    "WM_STATE",                    //
+    "WM_PROTOCOLS",                //
+    "WM_DELETE_WINDOW",            //
+    "UTF8_STRING",                 //
+    "_NET_WM_WINDOW_TYPE",         //
+    "_NET_WM_WINDOW_TYPE_DIALOG",  //
+    "_NET_WM_STATE",               //
+    "_NET_WM_STATE_HIDDEN",        //
+    "_NET_WM_STATE_MAXIMIZED_VERT",
+    "_NET_WM_STATE_MAXIMIZED_HORZ",
 };
 
 // An EWMH window manager names a check window on the root that names itself.

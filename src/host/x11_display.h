@@ -26,6 +26,10 @@ enum AtomIndex {
     kUtf8String,
     kWindowType,
     kWindowTypeDialog,
+    kNetWmState,
+    kNetWmStateHidden,
+    kNetWmStateMaximizedVert,
+    kNetWmStateMaximizedHorz,
     kAtomCount
 };
 

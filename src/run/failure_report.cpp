@@ -9,6 +9,12 @@
 
 namespace quindarvel {
 
+std::string ReportMessage(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && text.back() != '.') text.push_back('.');
+    return text;
+}
+
 std::string ReportText(const Failure& failure, std::string_view module_name, std::uint32_t offset) {
     char location[9];
     std::snprintf(location, sizeof location, "%08X", static_cast<unsigned>(offset));
@@ -19,8 +25,7 @@ std::string ReportText(const Failure& failure, std::string_view module_name, std
     text.append(" at ");
     text.append(location);
     text.append(".\n");
-    text.append(failure.message);
-    if (!failure.message.empty() && failure.message.back() != '.') text.push_back('.');
+    text.append(ReportMessage(failure.message));
     if (text.size() > kReportTextLimit) text.resize(kReportTextLimit);
     return text;
 }

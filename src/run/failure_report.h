@@ -16,6 +16,10 @@ inline constexpr std::string_view kReportTitle = "Application Error";
 // The text is built in a buffer of 1024 characters.
 inline constexpr std::size_t kReportTextLimit = 1023;
 
+// The failure's message as the box's second line shows it: with a full stop after a
+// message that has none.
+std::string ReportMessage(std::string_view message);
+
 // "Exception <kind> in module <module name> at <offset>.\n<message>", with a full stop
 // after a message that has none, cut to kReportTextLimit characters.
 std::string ReportText(const Failure& failure, std::string_view module_name, std::uint32_t offset);

@@ -21,24 +21,36 @@ struct Lookup {
 
 bool VisitWindow(WindowHandle window, void* context) {
     auto& lookup = *static_cast<Lookup*>(context);
-    const std::int32_t length = WindowSystem::GetWindowTextLengthA(window);
-    // A title that can't be held (its size doesn't fit the call, or memory runs out)
-    // can't be compared; the window is passed over like an untitled one.
-    if (length <= 0 || length == std::numeric_limits<std::int32_t>::max()) return true;
-    try {
-        lookup.title.assign(static_cast<std::size_t>(length) + 1, '\0');
-    } catch (const std::bad_alloc&) {
-        return true;
-    }
-    // Whatever the window fails to copy stays NUL.
-    WindowSystem::GetWindowTextA(window, lookup.title.data(), length + 1);
-    lookup.title.resize(static_cast<std::size_t>(length));
+    if (!ReadTitle(window, lookup.title)) return true;
     AsciiUpper(lookup.title);
     if (lookup.pattern.In(lookup.title)) lookup.result = window;
     return true;
 }
 
+bool CollectTitle(WindowHandle window, void* context) {
+    auto& windows = *static_cast<std::vector<TitledWindow>*>(context);
+    std::string title;
+    if (ReadTitle(window, title)) windows.push_back({window, std::move(title)});
+    return true;
+}
+
 }  // namespace
+
+bool ReadTitle(WindowHandle window, std::string& title) {
+    const std::int32_t length = WindowSystem::GetWindowTextLengthA(window);
+    // A title that can't be held (its size doesn't fit the call, or memory runs out)
+    // can't be compared; the window is passed over like an untitled one.
+    if (length <= 0 || length == std::numeric_limits<std::int32_t>::max()) return false;
+    try {
+        title.assign(static_cast<std::size_t>(length) + 1, '\0');
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // Whatever the window fails to copy stays NUL.
+    WindowSystem::GetWindowTextA(window, title.data(), length + 1);
+    title.resize(static_cast<std::size_t>(length));
+    return true;
+}
 
 void AsciiUpper(std::string& text) {
     for (char& c : text) {
@@ -67,11 +79,17 @@ WindowHandle FindTargetWindow(std::string pattern) {
     return lookup.result;
 }
 
+std::vector<TitledWindow> TitledWindows() {
+    std::vector<TitledWindow> windows;
+    WindowSystem::EnumWindows(CollectTitle, &windows);
+    return windows;
+}
+
 void ZoomWindow(WindowHandle window, std::int32_t percentage) {
     WindowRect rect;
     WindowSystem::GetWindowRect(window, &rect);
     const std::optional<Placement> placement = ComputePlacement(rect, percentage);
-    if (!placement) RaiseFailure(FailureKind::EInvalidOp, "Invalid floating point operation");
+    if (!placement) RaiseFailure(FailureKind::EInvalidOp, std::string(kGrowthOutOfRange));
     WindowSystem::SetWindowPos(window, 0, placement->x, placement->y, placement->cx, placement->cy,
                                kSwpNoZOrder | kSwpNoActivate | kSwpNoSendChanging);
 }

@@ -7,10 +7,16 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/window_system.h"
 
 namespace quindarvel {
+
+// Reads the window's title into title as the lookup compares it: the length the host
+// reports, with NULs where the window copied less. False for a window without a
+// title, or with one too long to hold, which no pattern can match.
+bool ReadTitle(WindowHandle window, std::string& title);
 
 // Upper-cases the ASCII letters a-z in place; every other byte stays as it is.
 void AsciiUpper(std::string& text);
@@ -39,6 +45,17 @@ bool TitleContains(std::string_view upper_title, std::string_view upper_pattern)
 // the pattern regardless of the case of ASCII letters; 0 when none does. The pattern
 // is taken by value and upper-cased in place, so a huge line is never held twice.
 WindowHandle FindTargetWindow(std::string pattern);
+
+// The top-level windows that have a title, in the host's order, each with its title
+// as ReadTitle gives it: what every lookup sees while the windows stay as they are.
+struct TitledWindow {
+    WindowHandle window = 0;
+    std::string title;
+};
+std::vector<TitledWindow> TitledWindows();
+
+// The message of the EInvalidOp that a growth out of range raises.
+inline constexpr std::string_view kGrowthOutOfRange = "Invalid floating point operation";
 
 // Grows the window by the percentage around its centre without activating or
 // restacking it; raises EInvalidOp, and places nothing, when the geometry leaves the

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -208,6 +209,37 @@ Folder::~Folder() {
 
 void Folder::Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path_ / name, std::ios::binary) << bytes;
+}
+
+CheckOutcome RunCheckProgram(const fs::path& check, const fs::path& exe_dir,
+                             const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& launcher) {
+    const fs::path copy = exe_dir / check.filename();
+    fs::copy_file(check, copy, fs::copy_options::overwrite_existing);
+    std::vector<std::string> argv = launcher;
+    argv.push_back(copy.string());
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Child child(argv, exe_dir.string());
+    child.CloseStdin();
+    CheckOutcome outcome;
+    while (const std::optional<std::string> line = child.ReadLine(30000))
+        outcome.out += *line + "\n";
+    outcome.status = child.Wait(30000);
+    return outcome;
+}
+
+std::vector<std::pair<std::uint32_t, Rect>> PredictedRects(const std::string& json) {
+    static const std::regex entry(
+        R"re("window":\{"handle":(\d+),.*?\]\},"new_rect":\[(-?\d+),(-?\d+),(-?\d+),(-?\d+)\])re");
+    std::vector<std::pair<std::uint32_t, Rect>> rects;
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), entry);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        rects.push_back({static_cast<std::uint32_t>(std::stoul(m[1].str())),
+                         Rect{std::stol(m[2].str()), std::stol(m[3].str()), std::stol(m[4].str()),
+                              std::stol(m[5].str())}});
+    }
+    return rects;
 }
 
 RunOutcome RunQuindarvel(Windows& windows, const fs::path& exe_dir, const fs::path& cwd,

@@ -137,6 +137,21 @@ struct RunOutcome {
     long peak_rss_kb = 0;
 };
 
+struct CheckOutcome {
+    int status = 0;
+    std::string out;  // standard output, whole
+};
+
+// Runs the check program copied into exe_dir (check: its path on this machine), with
+// the launcher before it when it isn't native ("wine"), from exe_dir.
+CheckOutcome RunCheckProgram(const fs::path& check, const fs::path& exe_dir,
+                             const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& launcher);
+
+// The rectangles a check's JSON report says each entry gives, in entry order, with the
+// window each is for; entries without a window are left out.
+std::vector<std::pair<std::uint32_t, Rect>> PredictedRects(const std::string& json);
+
 // Runs the executable copied into exe_dir as `name`, from the folder cwd. A box it
 // shows is read and dismissed; when no box is expected, the fixture still looks for
 // one after the run, so that a box shown by mistake is seen.

@@ -226,13 +226,14 @@ public:
                     "SetWindowPos " + Hex(target->handle) + " 0x0 " + std::to_string(placement->x) +
                     " " + std::to_string(placement->y) + " " + std::to_string(placement->cx) + " " +
                     std::to_string(placement->cy) + " 0x414");
-                // The host keeps right and bottom in 32 bits, wrapping as they do.
+                // The host takes a negative size as 0 and keeps right and bottom in 32
+                // bits, wrapping as they do.
                 target->rect = {static_cast<std::int32_t>(placement->x),
                                 static_cast<std::int32_t>(placement->y),
-                                static_cast<std::int32_t>(
-                                    static_cast<std::uint32_t>(placement->x + placement->cx)),
-                                static_cast<std::int32_t>(
-                                    static_cast<std::uint32_t>(placement->y + placement->cy))};
+                                static_cast<std::int32_t>(static_cast<std::uint32_t>(
+                                    placement->x + std::max<std::int64_t>(placement->cx, 0))),
+                                static_cast<std::int32_t>(static_cast<std::uint32_t>(
+                                    placement->y + std::max<std::int64_t>(placement->cy, 0)))};
             }
         } catch (const IoFailure& io) {
             p.failure = ModelFailure{"EInOutError", IoMessage(io.code)};

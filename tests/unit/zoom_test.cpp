@@ -110,8 +110,9 @@ TEST_F(ZoomHostTest, EveryZoomReachesTheHostAsAPlacement) {
         // A zoom of 0 still places the window, at its own rectangle.
         {0, "SetWindowPos 0x10 0x0 100 100 800 600 0x414", {100, 100, 900, 700}},
         {-100, "SetWindowPos 0x10 0x0 500 400 0 0 0x414", {500, 400, 500, 400}},
-        // Below -100 the negative size is passed on as it is.
-        {-150, "SetWindowPos 0x10 0x0 700 550 -400 -300 0x414", {700, 550, 300, 250}},
+        // Below -100 the negative size is passed on as it is; the host, as Windows
+        // does, makes it 0.
+        {-150, "SetWindowPos 0x10 0x0 700 550 -400 -300 0x414", {700, 550, 700, 550}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.percentage);

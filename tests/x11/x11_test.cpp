@@ -329,6 +329,35 @@ TEST(X11, WhatIsNoRegularFileIsNotRead) {
     }
 }
 
+// The check program beside quindarvel: the rectangles it predicts are those the rules
+// give the windows as the fixture reads them, and those the run then gives.
+TEST(X11, TheCheckPredictsTheRun) {
+    XFixture fixture({{"qx-check one", 300, 200, 400, 300}, {"qx-check two", 900, 200, 201, 151}});
+    const XSnapshot before = fixture.Dump();
+    const std::string config = "qx-check one\n25\nqx-check two\n-10\nqx-check two\n20\n";
+    Folder dir;
+    dir.Write("quindarvel.cfg", config);
+    const fs::path check = fs::path(g_exe).parent_path() / "quindarvel-check";
+    const e2e::CheckOutcome checked = e2e::RunCheckProgram(check, dir.path(), {"--json"}, {});
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    const std::vector<Rect> expected = {Zoomed(before.rects[0], 25),
+                                        Zoomed(Zoomed(before.rects[1], -10), 20)};
+    const auto predicted = e2e::PredictedRects(checked.out);
+    ASSERT_EQ(predicted.size(), 3u) << checked.out;
+    EXPECT_EQ(predicted[0].second, expected[0]);
+    EXPECT_EQ(predicted[2].second, expected[1]);
+    EXPECT_EQ(fixture.Dump().rects, before.rects) << "the check changed a window";
+
+    const Outcome run = RunX11Build(&fixture, config, false);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Await(fixture, expected).rects, expected);
+
+    const e2e::CheckOutcome listed = e2e::RunCheckProgram(check, dir.path(), {"--windows"}, {});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_NE(listed.out.find("\"qx-check one\""), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("\"qx-check two\""), std::string::npos) << listed.out;
+}
+
 TEST(X11, NoConfigurationTouchesNoDisplay) {
     const Outcome run = RunX11Build(nullptr, std::nullopt, false, false);
     EXPECT_EQ(run.status, 0);

@@ -1,0 +1,69 @@
+// The check: what a run would do with a configuration, found by the run's own code
+// (the reader, its line rules, the lookup and the growth) through the same seam, with
+// nothing placed. It turns what it learns into a plain report, which check_format
+// writes for people or for scripts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/window_system.h"
+
+namespace quindarvel::check {
+
+// A top-level window as the check shows it.
+struct WindowInfo {
+    WindowHandle handle = 0;
+    std::string title;  // as the host gave it (bytes of its code page)
+    bool hidden = false;
+    bool minimized = false;
+    bool maximized = false;
+    WindowRect rect;
+};
+
+struct EntryReport {
+    std::uint64_t line = 0;  // the pattern's line
+    std::string pattern;
+    std::int32_t percentage = 0;
+    std::size_t matches = 0;
+    std::optional<WindowInfo> window;    // the last match, which the run zooms
+    std::optional<WindowRect> new_rect;  // the rectangle the run asks for
+    std::string hint;                    // empty when there is nothing to say
+};
+
+struct ErrorReport {
+    std::optional<std::uint64_t> line;  // where the failure lies, when a line does
+    std::string kind;                   // as the box names it, e.g. "EConvertError"
+    std::string message;                // as the box shows it, full stop included
+    std::string hint;
+};
+
+struct Report {
+    std::string config;  // the configuration's path; empty when none can be made
+    bool opened = false;
+    std::vector<EntryReport> entries;
+    std::optional<ErrorReport> error;
+    int status = 0;  // the exit status the run would have
+};
+
+// What a run would do with the configuration at path: its entries in file order, each
+// on the windows as the entries before it would leave them, up to the first failure.
+Report CheckConfiguration(const std::string& path);
+
+// The configuration a run of an executable in the same folder reads; empty when its
+// path can't be made (the run then reads none).
+std::string DefaultConfigPath();
+
+// Every top-level window with a title, in the order the lookup sees them, so that the
+// last match of any pattern is the last of its matches here.
+std::vector<WindowInfo> ListWindows();
+
+// The hint for an entry that ran, or for the text of a percentage line that failed;
+// pure, so that the rules of thumb can be tested on their own.
+std::string EntryHint(const EntryReport& entry);
+std::string ConvertHint(const std::string& pattern, const std::string& percentage,
+                        std::uint64_t pattern_line, bool entries_before, LineEnds line_ends);
+
+}  // namespace quindarvel::check

@@ -1,0 +1,25 @@
+// Writing the check's report: as text for people, with titles and patterns shown so
+// that every byte can be seen (a tab as \t), and as one UTF-8 JSON object for scripts.
+// Pure: the host's text comes in through to_utf8, which converts it from the host's
+// code page.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/check.h"
+
+namespace quindarvel::check {
+
+using ToUtf8 = std::string (*)(std::string_view host_text);
+
+// The text as valid UTF-8: each byte that begins no valid sequence becomes U+FFFD.
+std::string ValidUtf8(std::string_view text);
+
+std::string FormatText(const Report& report, ToUtf8 to_utf8);
+std::string FormatJson(const Report& report, ToUtf8 to_utf8);
+std::string FormatWindowsText(const std::vector<WindowInfo>& windows, ToUtf8 to_utf8);
+std::string FormatWindowsJson(const std::vector<WindowInfo>& windows, ToUtf8 to_utf8);
+
+}  // namespace quindarvel::check

@@ -1,0 +1,54 @@
+// The check program's command line: [--json] [--windows] [configuration file].
+#include "check/check_main.h"
+
+#include <new>
+#include <stdexcept>
+
+#include "base/failure.h"
+#include "run/failure_report.h"
+
+namespace quindarvel::check {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quindarvel-check [--json] [configuration file]\n"
+    "       quindarvel-check [--json] --windows\n"
+    "Shows what quindarvel would do with its configuration (by default quindarvel.cfg\n"
+    "beside this program) on the windows open now, changing nothing; --windows lists\n"
+    "the top-level windows with a title instead.\n";
+
+}  // namespace
+
+Output RunCheck(const std::vector<std::string>& arguments, ToUtf8 to_utf8) {
+    bool json = false, windows = false;
+    std::vector<std::string> files;
+    for (const std::string& argument : arguments) {
+        if (argument == "--json") {
+            json = true;
+        } else if (argument == "--windows") {
+            windows = true;
+        } else if (argument == "--help" || argument == "-h" || argument == "/?") {
+            return {kUsage, 0, false};
+        } else if (argument.size() > 1 && argument.front() == '-') {
+            return {"quindarvel-check: unknown option " + argument + "\n" + kUsage, 2, true};
+        } else {
+            files.push_back(argument);
+        }
+    }
+    if (files.size() > 1 || (windows && !files.empty())) return {kUsage, 2, true};
+    if (windows) {
+        // Listing reaches the windows only, so the one failure it can meet is not
+        // reaching them at all.
+        try {
+            const std::vector<WindowInfo> list = ListWindows();
+            return {json ? FormatWindowsJson(list, to_utf8) : FormatWindowsText(list, to_utf8), 0,
+                    false};
+        } catch (const Failure& failure) {
+            return {"quindarvel-check: " + ReportMessage(failure.message) + "\n", 1, true};
+        }
+    }
+    const Report report = CheckConfiguration(files.empty() ? DefaultConfigPath() : files.front());
+    return {json ? FormatJson(report, to_utf8) : FormatText(report, to_utf8), report.status, false};
+}
+
+}  // namespace quindarvel::check

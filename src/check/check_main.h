@@ -1,0 +1,22 @@
+// What the check program's two entry points share: its command line, and the text
+// that it writes for it. The entry points themselves only convert and write text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check/check_format.h"
+
+namespace quindarvel::check {
+
+// The output for this command line (the arguments after the program's name) and the
+// exit status: the run's status for a check, 0 for a list of windows, 2 with a usage
+// text for a command line it doesn't understand.
+struct Output {
+    std::string text;  // UTF-8
+    int status = 0;
+    bool to_stderr = false;
+};
+Output RunCheck(const std::vector<std::string>& arguments, ToUtf8 to_utf8);
+
+}  // namespace quindarvel::check

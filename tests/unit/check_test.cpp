@@ -1,0 +1,304 @@
+// The check program against the in-memory host: that what it predicts is what a run
+// then does, that it changes nothing, where its errors point and what they hint, and
+// how it writes its report.
+#include "check/check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "check/check_format.h"
+#include "check/check_main.h"
+#include "host/memory_window_system.h"
+#include "run/run.h"
+
+namespace quindarvel::check {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr const char* kConfig = "C:\\Tools\\quindarvel.cfg";
+
+std::string Same(std::string_view text) { return std::string(text); }
+
+void SetUpHost(const std::string& config, const std::vector<memory_host::Window>& windows,
+               LineEnds line_ends = LineEnds::kCr) {
+    memory_host::Reset();
+    memory_host::State& host = memory_host::Host();
+    host.module_path = "C:\\Tools\\quindarvel-check.exe";
+    host.files[kConfig].bytes = config;
+    host.windows = windows;
+    host.line_ends = line_ends;
+}
+
+bool Changes(const std::string& call) {
+    return call.rfind("SetWindowPos", 0) == 0 || call.rfind("MessageBoxA", 0) == 0;
+}
+
+// For each configuration, the check runs first and the run after it on the same
+// windows: every rectangle the check says an entry gives is the one the run leaves,
+// and the check itself changes nothing.
+TEST(Check, PredictsExactlyWhatTheRunDoes) {
+    const std::vector<memory_host::Window> windows = {
+        {0x10, "Untitled - Notepad", {100, 100, 740, 580}},
+        {0x20, "Notes - Editor", {300, 200, 323, 223}},
+        {0x30, "notes", {0, 0, 218, 101}},
+        {0x40, "Calculator", {900, 100, 1220, 580}, {}, {}, 0},  // hidden
+    };
+    struct Row {
+        const char* name;
+        std::string config;
+    } rows[] = {
+        {"one entry", "Notepad\r\n25\r\n"},
+        {"the last of two matches", "NOTES\r\n50\r\n"},
+        {"two entries on one window compound", "Note\r\n10\r\npad\r\n-30\r\n"},
+        {"shrunk past nothing, then grown: the host takes a negative size as 0",
+         "Calc\r\n-150\r\nCalculator\r\n100\r\n"},
+        {"no window, then one", "Paint\r\n10\r\nEditor\r\n925\r\n"},
+        {"a failure after an entry", "Notepad\r\n25\r\nnotes\r\n25%\r\n"},
+        {"a growth out of range after an entry", "notes\r\n1\r\nNotepad\r\n2000000000\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUpHost(row.config, windows);
+        const Report report = CheckConfiguration(kConfig);
+        const auto& calls = memory_host::Host().calls;
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(), Changes), 0);
+        EXPECT_EQ(memory_host::Host().windows, windows);
+
+        memory_host::Host().module_path = "C:\\Tools\\quindarvel.exe";
+        EXPECT_EQ(quindarvel::Run(), report.status);
+        // Replays the predictions in order: each one is where its window ended up,
+        // unless a later entry moved that window on.
+        std::map<WindowHandle, WindowRect> last;
+        for (const EntryReport& entry : report.entries) {
+            if (entry.new_rect) last[entry.window->handle] = *entry.new_rect;
+        }
+        for (const auto& [handle, rect] : last) {
+            const WindowRect got = memory_host::FindWindow(handle)->rect;
+            EXPECT_EQ(got, rect) << std::hex << handle;
+        }
+    }
+}
+
+TEST(Check, EntriesAsTheRunSeesThem) {
+    SetUpHost("// grow\r\nNOTES\r\n50\r\n\r\n10\r\nCalc\r\n$19\r\n",
+              {{0x10, "Notes - Editor", {300, 200, 323, 223}},
+               {0x30, "notes", {0, 0, 218, 101}},
+               {0x40, "Calculator", {900, 100, 1220, 580}, {}, {}, kWsVisible | kWsMinimize}});
+    const Report report = CheckConfiguration(kConfig);
+    ASSERT_EQ(report.entries.size(), 3u);
+    EXPECT_TRUE(report.opened);
+    EXPECT_FALSE(report.error);
+    EXPECT_EQ(report.status, 0);
+
+    const EntryReport& notes = report.entries[0];
+    EXPECT_EQ(notes.line, 2u);
+    EXPECT_EQ(notes.pattern, "NOTES");
+    EXPECT_EQ(notes.percentage, 50);
+    EXPECT_EQ(notes.matches, 2u);
+    ASSERT_TRUE(notes.window);
+    EXPECT_EQ(notes.window->handle, 0x30u);
+    EXPECT_EQ(notes.window->title, "notes");  // as read, not upper-cased
+    EXPECT_FALSE(notes.window->hidden);
+    // 218 x 101 grows by 109 x 50 (50.5 rounds to even).
+    EXPECT_EQ(notes.new_rect, (WindowRect{-54, -25, 273, 126}));
+
+    const EntryReport& blank = report.entries[1];  // an empty pattern matches nothing
+    EXPECT_EQ(blank.line, 4u);
+    EXPECT_EQ(blank.matches, 0u);
+    EXPECT_FALSE(blank.window);
+    EXPECT_FALSE(blank.new_rect);
+
+    EXPECT_EQ(report.entries[2].line, 6u);
+    EXPECT_EQ(report.entries[2].percentage, 25);
+    EXPECT_TRUE(report.entries[2].window->minimized);
+    EXPECT_NE(report.entries[2].hint.find("minimized"), std::string::npos);
+}
+
+TEST(Check, ErrorsPointAtTheirLineWithAHint) {
+    struct Row {
+        const char* name;
+        std::string config;
+        LineEnds line_ends;
+        std::optional<std::uint64_t> line;
+        std::string kind, message, hint;  // hint: a part of it
+    } rows[] = {
+        // The whole file is one line, a comment, taken as the pattern.
+        {"LF line ends on Windows", "// nano\nNotepad\n25\n", LineEnds::kCr, 1, "EConvertError",
+         "'' is not a valid integer value.", "lone LF"},
+        {"the same file where a lone LF ends a line", "// nano\nNotepad\n2 5\n", LineEnds::kCrOrLf,
+         3, "EConvertError", "'2 5' is not a valid integer value.", "not even a blank"},
+        {"a tab before the number", "Notepad\r\n\t25\r\n", LineEnds::kCr, 2, "EConvertError",
+         "'\t25' is not a valid integer value.", "tab"},
+        {"a percent sign", "Notepad\r\n25%\r\n", LineEnds::kCr, 2, "EConvertError",
+         "'25%' is not a valid integer value.", "without %"},
+        {"comments only", "// a\r\n// b\r\n", LineEnds::kCr, 3, "EConvertError",
+         "'' is not a valid integer value.", "only comments"},
+        {"a comment after the last entry", "Notepad\r\n25\r\n// end\r\n", LineEnds::kCr, 4,
+         "EConvertError", "'' is not a valid integer value.", "after the last entry"},
+        {"a byte-order mark", "\xEF\xBB\xBF// c\r\nNotepad\r\n25\r\n", LineEnds::kCr, 2,
+         "EConvertError", "'Notepad' is not a valid integer value.", "byte-order mark"},
+        {"a signed hexadecimal", "Notepad\r\n-$19\r\n", LineEnds::kCr, 2, "EConvertError",
+         "'-$19' is not a valid integer value.", "no sign"},
+        {"a growth out of range", "Notepad\r\n2000000000\r\n", LineEnds::kCr, 2, "EInvalidOp",
+         "Invalid floating point operation.", "too large"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUpHost(row.config, {{0x10, "Untitled - Notepad", {0, 0, 640, 480}}}, row.line_ends);
+        const Report report = CheckConfiguration(kConfig);
+        ASSERT_TRUE(report.error);
+        EXPECT_EQ(report.status, 1);
+        EXPECT_EQ(report.error->line, row.line);
+        EXPECT_EQ(report.error->kind, row.kind);
+        EXPECT_EQ(report.error->message, row.message);
+        EXPECT_NE(report.error->hint.find(row.hint), std::string::npos) << report.error->hint;
+    }
+}
+
+TEST(Check, ReadFailuresAndFilesThatDontOpen) {
+    SetUpHost("Notepad\r\n25\r\nCalc\r\n10\r\n", {});
+    memory_host::Host().files[kConfig].reads = {{13, 0}, {128, 23}};
+    Report report = CheckConfiguration(kConfig);
+    ASSERT_TRUE(report.error);
+    EXPECT_EQ(report.entries.size(), 1u);
+    EXPECT_EQ(report.error->kind, "EInOutError");
+    EXPECT_EQ(report.error->message, "I/O error 23.");
+    EXPECT_EQ(report.error->line, 3u);
+
+    report = CheckConfiguration("C:\\Tools\\missing.cfg");
+    EXPECT_FALSE(report.opened);
+    EXPECT_FALSE(report.error);
+    EXPECT_EQ(report.status, 0);
+    EXPECT_NE(FormatText(report, Same).find("can't be opened"), std::string::npos);
+}
+
+// A check makes no more host calls than a run of the same configuration: the style
+// query stands in for the placement.
+TEST(Check, AsksTheHostNoMoreThanARun) {
+    std::vector<memory_host::Window> windows;
+    for (std::uint32_t i = 0; i < 100; ++i) {
+        windows.push_back({0x100 + i, "window " + std::to_string(i), {0, 0, 100, 100}});
+    }
+    std::string config;
+    for (int i = 0; i < 10; ++i) config += "window 9" + std::to_string(i) + "\r\n10\r\n";
+    SetUpHost(config, windows);
+    CheckConfiguration(kConfig);
+    const std::size_t check_calls = memory_host::Host().calls.size();
+    SetUpHost(config, windows);
+    memory_host::Host().module_path = "C:\\Tools\\quindarvel.exe";
+    quindarvel::Run();
+    EXPECT_LE(check_calls, memory_host::Host().calls.size());
+}
+
+TEST(Check, TheDefaultConfigurationLiesBesideTheProgram) {
+    SetUpHost("", {});
+    EXPECT_EQ(DefaultConfigPath(), kConfig);
+    memory_host::Host().module_result = 0;  // the program's path can't be had
+    EXPECT_EQ(DefaultConfigPath(), "");
+}
+
+TEST(Check, ListsTitledWindowsInLookupOrder) {
+    SetUpHost("", {{0x10, "one", {1, 2, 3, 4}},
+                   {0x20, "", {0, 0, 1, 1}},
+                   {0x30, "two", {5, 6, 7, 8}, {}, {}, kWsVisible | kWsMaximize}});
+    const std::vector<WindowInfo> list = ListWindows();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].title, "one");
+    EXPECT_EQ(list[1].handle, 0x30u);
+    EXPECT_TRUE(list[1].maximized);
+    EXPECT_EQ(FormatWindowsJson(list, Same),
+              "[{\"handle\":16,\"title\":\"one\",\"hidden\":false,\"minimized\":false,"
+              "\"maximized\":false,\"rect\":[1,2,3,4]},{\"handle\":48,\"title\":\"two\","
+              "\"hidden\":false,\"minimized\":false,\"maximized\":true,\"rect\":[5,6,7,8]}]\n");
+}
+
+TEST(CheckFormat, Json) {
+    Report report;
+    report.config = "C:\\q\\quindarvel.cfg";
+    report.opened = true;
+    report.entries.push_back(
+        {2, "Note\t\"pad\"", 25, 1,
+         WindowInfo{0x10, "Untitled - Notepad", true, false, false, {0, 0, 8, 4}},
+         WindowRect{-1, 0, 9, 5}, "a hint"});
+    report.entries.push_back({4, "x", -5, 0, {}, {}, {}});
+    report.error = ErrorReport{std::nullopt, "EInOutError", "Disk full.", ""};
+    report.status = 1;
+    EXPECT_EQ(FormatJson(report, Same),
+              "{\"config\":\"C:\\\\q\\\\quindarvel.cfg\",\"opened\":true,\"entries\":["
+              "{\"line\":2,\"pattern\":\"Note\\t\\\"pad\\\"\",\"percentage\":25,\"matches\":1,"
+              "\"window\":{\"handle\":16,\"title\":\"Untitled - Notepad\",\"hidden\":true,"
+              "\"minimized\":false,\"maximized\":false,\"rect\":[0,0,8,4]},"
+              "\"new_rect\":[-1,0,9,5],\"hint\":\"a hint\"},"
+              "{\"line\":4,\"pattern\":\"x\",\"percentage\":-5,\"matches\":0,\"window\":null,"
+              "\"new_rect\":null,\"hint\":null}],"
+              "\"error\":{\"line\":null,\"kind\":\"EInOutError\",\"message\":\"Disk full.\","
+              "\"hint\":null},\"status\":1}\n");
+}
+
+TEST(CheckFormat, TextShowsEveryByte) {
+    Report report;
+    report.config = "q.cfg";
+    report.opened = true;
+    report.error = ErrorReport{2, "EConvertError", "'\t25' is not a valid integer value.", "tab"};
+    report.status = 1;
+    const std::string text = FormatText(report, Same);
+    EXPECT_NE(
+        text.find("line 2: EConvertError: '\\t25' is not a valid integer value.\n  hint: tab"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("status 1"), std::string::npos);
+}
+
+TEST(CheckFormat, ValidUtf8) {
+    struct Row {
+        const char* name;
+        std::string in, out;
+    } rows[] = {
+        {"ASCII", "abc", "abc"},
+        {"two, three and four bytes", "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80",
+         "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"a Latin-1 byte",
+         "\xFC"
+         "ber",
+         "\xEF\xBF\xBD"
+         "ber"},
+        {"a cut sequence", "\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"an overlong form", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"a surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"NUL stays", "a\0b"s, "a\0b"s},
+    };
+    for (const Row& row : rows) EXPECT_EQ(ValidUtf8(row.in), row.out) << row.name;
+}
+
+TEST(CheckMain, CommandLine) {
+    SetUpHost("Notepad\r\nabc\r\n", {});
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        bool to_stderr;
+        std::string start;
+    } rows[] = {
+        {"the file beside the program", {}, 1, false, "Configuration: C:\\Tools\\quindarvel.cfg"},
+        {"a file given", {"C:\\other.cfg"}, 0, false, "Configuration: C:\\other.cfg"},
+        {"JSON", {"--json"}, 1, false, "{\"config\":"},
+        {"windows", {"--windows", "--json"}, 0, false, "[]"},
+        {"an unknown option", {"--zoom"}, 2, true, "quindarvel-check: unknown option --zoom"},
+        {"two files", {"a.cfg", "b.cfg"}, 2, true, "usage:"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Output output = RunCheck(row.arguments, Same);
+        EXPECT_EQ(output.status, row.status);
+        EXPECT_EQ(output.to_stderr, row.to_stderr);
+        EXPECT_EQ(output.text.rfind(row.start, 0), 0u) << output.text;
+    }
+}
+
+}  // namespace
+}  // namespace quindarvel::check
