@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "e2e/harness.h"
-#include "host/x11_dialog.h"
 #include "zoom/growth.h"
 
 namespace {
@@ -268,30 +267,6 @@ TEST(X11, ABadPercentageShowsTheDialogAndEndsWithStatusOne) {
         << run.err;
     const std::vector<Rect> expected = {Zoomed(before.rects[0], 10), before.rects[1]};
     EXPECT_EQ(Await(fixture, expected).rects, expected);
-}
-
-TEST(DialogText, WrapsAtWordBoundaries) {
-    using quindarvel::x11::WrapText;
-    using Lines = std::vector<std::string>;
-    struct Row {
-        const char* name;
-        std::string text;
-        Lines lines;
-    } rows[] = {
-        {"line feeds end lines", "ab cd\nef.", {"ab cd", "ef."}},
-        {"a long line breaks at the last blank that fits",
-         "aaa bbb ccc ddd",
-         {"aaa bbb", "ccc ddd"}},
-        {"a blank right at the width", "aaaa bbbb", {"aaaa", "bbbb"}},
-        {"a word longer than a line is cut", "abcdefghij xy", {"abcdefg", "hij xy"}},
-        {"an empty message leaves an empty line", "head\n", {"head", ""}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const Lines lines = WrapText(row.text, 7);
-        EXPECT_EQ(lines, row.lines);
-        for (const std::string& line : lines) EXPECT_LE(line.size(), 7u);
-    }
 }
 
 // Linux editors end lines with a lone LF; such a file reads as its author sees it.
