@@ -122,7 +122,9 @@ void ShowDialog(Display& d, const char* text, const char* title) {
                 break;
             }
             case XCB_DESTROY_NOTIFY:
-                done = true;
+                // Only the dialog's own: the run watched other windows before, and a
+                // window manager makes and destroys windows of its own around a new one.
+                done = reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == window;
                 break;
             default:
                 break;

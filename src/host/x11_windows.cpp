@@ -165,9 +165,24 @@ std::vector<xcb_window_t> StackTopDown(Display& d) {
     desktop.children.assign(children, children + count);
     std::vector<xcb_window_t> client(count, XCB_NONE);
     std::vector<bool> skipped(count, false);
-    // An EWMH manager's list of clients spares the search.
-    const bool managed = (d.ewmh && ClientsFromList(d, desktop.children, client)) ||
-                         SearchClients(d, desktop.children, client, skipped);
+    // An EWMH manager's list of clients spares most of the search, but not all of it: a
+    // manager may leave a client out of its list (pekwm its newest), so the children
+    // the list gave no client are searched as well.
+    bool managed = d.ewmh && ClientsFromList(d, desktop.children, client);
+    std::vector<std::size_t> rest;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (client[i] == XCB_NONE) rest.push_back(i);
+    }
+    if (!rest.empty()) {
+        std::vector<xcb_window_t> unlisted, found(rest.size(), XCB_NONE);
+        for (std::size_t i : rest) unlisted.push_back(children[i]);
+        std::vector<bool> passed(rest.size(), false);
+        managed = SearchClients(d, unlisted, found, passed) || managed;
+        for (std::size_t j = 0; j < rest.size(); ++j) {
+            client[rest[j]] = found[j];
+            skipped[rest[j]] = passed[j];
+        }
+    }
     desktop.frames.clear();
     std::vector<xcb_window_t> order;
     for (std::size_t i = count; i-- > 0;) {

@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace e2e {
 
@@ -146,6 +147,15 @@ Snapshot Windows::Dump() {
         }
     }
     return snapshot;
+}
+
+Snapshot Windows::DumpWhen(const std::function<bool(const Snapshot&)>& settled, int timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        Snapshot snapshot = Dump();
+        if (settled(snapshot) || std::chrono::steady_clock::now() >= deadline) return snapshot;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
 }
 
 std::optional<Box> Windows::AnswerBox(int timeout_ms) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -97,6 +98,10 @@ class Windows {
 public:
     explicit Windows(const std::vector<Win>& windows);
     Snapshot Dump();
+    // A dump once settled(dump) holds, or the last one after timeout_ms: a placement
+    // posted to a window whose program was slow to answer (as under load) takes effect
+    // when the program next pumps its messages, which may be after the run has ended.
+    Snapshot DumpWhen(const std::function<bool(const Snapshot&)>& settled, int timeout_ms = 30000);
     // The "Application Error" box, read and dismissed with OK, if one comes in time.
     std::optional<Box> AnswerBox(int timeout_ms);
     // Opens the file for writing, sharing it for reading and writing, until the end.

@@ -30,6 +30,13 @@ std::string WindowsPath(const fs::path& path) {
     return text;
 }
 
+// The first window's rectangle once it has grown 40 x 20 from start, or as it is after
+// the wait.
+Rect Zoomed(Windows& windows, const Rect& start) {
+    return windows.DumpWhen([&](const Snapshot& s) { return s.rects[0] == Grown(start, 40, 20); })
+        .rects[0];
+}
+
 void Report(const char* name, const RunOutcome& run, const std::string& outcome) {
     std::printf("stress %-22s %-58s %7.2f s  peak %6.1f MB\n", name, outcome.c_str(), run.seconds,
                 static_cast<double>(run.peak_rss_kb) / 1024.0);
@@ -82,12 +89,17 @@ TEST(Stress, TwoThousandWindows) {
               "qv-many 0000\r\n100\r\nqv-many 1999\r\n100\r\nqv-many 1000\r\n100\r\n");
     Windows windows(wins);
     const RunOutcome run = RunQuindarvel(windows, dir.path(), dir.path(), "quindarvel.exe", false);
-    const Snapshot after = windows.Dump();
+    const auto target = [](std::size_t i) { return i == 0 || i == 1000 || i == 1999; };
+    const Snapshot after = windows.DumpWhen([&](const Snapshot& s) {
+        for (std::size_t i = 0; i < wins.size(); ++i) {
+            if ((s.rects[i] != wins[i].rect) != target(i)) return false;
+        }
+        return true;
+    });
     EXPECT_EQ(run.status, 0);
     int changed = 0;
     for (std::size_t i = 0; i < wins.size(); ++i) {
-        const bool target = i == 0 || i == 1000 || i == 1999;
-        EXPECT_EQ(after.rects[i], target ? Grown(wins[i].rect, 40, 15) : wins[i].rect) << i;
+        EXPECT_EQ(after.rects[i], target(i) ? Grown(wins[i].rect, 40, 15) : wins[i].rect) << i;
         changed += after.rects[i] != wins[i].rect;
     }
     Report("2000 windows", run,
@@ -106,7 +118,8 @@ TEST(Stress, WindowsComingAndGoingDuringTheRun) {
     const RunOutcome run =
         RunQuindarvel(windows, dir.path(), dir.path(), "quindarvel.exe", false, 120000);
     const long created = windows.StopChurn();
-    const Snapshot after = windows.Dump();
+    const Snapshot after =
+        windows.DumpWhen([&](const Snapshot& s) { return s.rects[0] == Grown(stable, 40, 20); });
     EXPECT_EQ(run.status, 0);
     EXPECT_FALSE(run.box.has_value());
     EXPECT_EQ(after.rects[0], Grown(stable, 40, 20));
@@ -125,7 +138,8 @@ TEST(Stress, AHundredThousandEntries) {
     Windows windows({{"qv-bulk target", start}});
     const RunOutcome run =
         RunQuindarvel(windows, dir.path(), dir.path(), "quindarvel.exe", false, 1800000);
-    const Snapshot after = windows.Dump();
+    const Snapshot after = windows.DumpWhen(
+        [&](const Snapshot& s) { return s.rects[0] == Grown(start, 100, 50); }, 120000);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(after.rects[0], Grown(start, 100, 50));
     Report("100,000 entries", run,
@@ -143,7 +157,7 @@ TEST(Stress, ALineOf64Megabytes) {
         const RunOutcome run =
             RunQuindarvel(windows, dir.path(), dir.path(), "quindarvel.exe", false, 300000);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(windows.Dump().rects[0], Grown(start, 40, 20));
+        EXPECT_EQ(Zoomed(windows, start), Grown(start, 40, 20));
         Report("64 MB title pattern", run, "status 0, the next entry still zoomed its window");
     }
     {
@@ -178,7 +192,7 @@ TEST(Stress, FiftyHungPrograms) {
     const RunOutcome run =
         RunQuindarvel(windows, dir.path(), dir.path(), "quindarvel.exe", false, 120000);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(windows.Dump().rects[0], Grown(start, 40, 20));
+    EXPECT_EQ(Zoomed(windows, start), Grown(start, 40, 20));
     Report("50 hung, 20 entries", run, "status 0, the responsive window zoomed by the last entry");
 }
 
@@ -199,7 +213,7 @@ TEST(Stress, ALineTooLongToHold) {
     EXPECT_EQ(run.box->text.rfind("Exception EOutOfMemory in module quindarvel.exe at ", 0), 0u)
         << run.box->text;
     EXPECT_EQ(run.box->text.substr(run.box->text.size() - tail.size()), tail);
-    EXPECT_EQ(windows.Dump().rects[0], Grown(start, 40, 20));
+    EXPECT_EQ(Zoomed(windows, start), Grown(start, 40, 20));
     Report("1.2 GB line (win32)", run, "status 1, box: EOutOfMemory, Out of memory.");
 }
 
@@ -246,7 +260,10 @@ TEST(Stress, LongAndUnusualTitles) {
               lower_long + "\r\n10\r\n" + after_eof + "\r\n10\r\n" + before_cr + "\r\n100\r\n");
     Windows windows({{long_title, long_rect}, {bytes_title, bytes_rect}});
     const RunOutcome run = RunQuindarvel(windows, dir.path(), dir.path(), "quindarvel.exe", false);
-    const Snapshot after = windows.Dump();
+    const Rect both = Grown(Grown(bytes_rect, 40, 20), 440, 220);
+    const Snapshot after = windows.DumpWhen([&](const Snapshot& s) {
+        return s.rects[0] == Grown(long_rect, 40, 20) && s.rects[1] == both;
+    });
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(after.rects[0], Grown(long_rect, 40, 20));
     EXPECT_EQ(after.rects[1], Grown(Grown(bytes_rect, 40, 20), 440, 220));

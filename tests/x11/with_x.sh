@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X display of its own, with a window manager or with
-# none, then takes it down. Usage: with_x.sh <none|openbox|twm|jwm|fluxbox|icewm> <command...>
+# none, then takes it down. Usage: with_x.sh <none|openbox|twm|jwm|fluxbox|icewm|pekwm> <command...>
 # The command finds the window manager's name in QV_WM.
 set -euo pipefail
 wm=$1
@@ -29,7 +29,7 @@ ready() {
 case $wm in
     none) ;;
     openbox) HOME=$home openbox --sm-disable >"$home/wm.log" 2>&1 & wm_pid=$! ;;
-    twm | jwm | fluxbox | icewm) HOME=$home "$wm" >"$home/wm.log" 2>&1 & wm_pid=$! ;;
+    twm | jwm | fluxbox | icewm | pekwm) HOME=$home "$wm" >"$home/wm.log" 2>&1 & wm_pid=$! ;;
     *) echo "with_x.sh: unknown window manager $wm" >&2; exit 2 ;;
 esac
 if [ "$wm" != none ]; then

@@ -178,34 +178,43 @@ void Dump() {
     std::fflush(stdout);
 }
 
-// A window titled "Application Error" anywhere in the first two levels of the tree.
+// A window titled "Application Error" anywhere in the first five levels of the tree
+// (window managers frame a window up to four deep). Each level's requests are all made
+// before any reply is read, since some managers keep hundreds of windows.
 xcb_window_t FindDialog() {
     static const xcb_atom_t net_name = Atom("_NET_WM_NAME");
     std::vector<xcb_window_t> level = {screen->root};
-    for (int depth = 0; depth < 3; ++depth) {
+    for (int depth = 0; depth < 5 && !level.empty(); ++depth) {
+        std::vector<xcb_query_tree_cookie_t> trees;
+        for (xcb_window_t w : level) trees.push_back(xcb_query_tree(c, w));
         std::vector<xcb_window_t> next;
-        for (xcb_window_t w : level) {
-            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        for (xcb_query_tree_cookie_t cookie : trees) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, cookie, nullptr);
             if (tree == nullptr) continue;
             const xcb_window_t* children = xcb_query_tree_children(tree);
             next.insert(next.end(), children, children + xcb_query_tree_children_length(tree));
             std::free(tree);
         }
+        std::vector<xcb_get_property_cookie_t> names;
         for (xcb_window_t w : next) {
             for (xcb_atom_t property : {xcb_atom_t{XCB_ATOM_WM_NAME}, net_name}) {
-                xcb_get_property_reply_t* p = xcb_get_property_reply(
-                    c, xcb_get_property(c, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-                    nullptr);
-                const bool found =
-                    p != nullptr &&
-                    std::string(static_cast<const char*>(xcb_get_property_value(p)),
-                                static_cast<std::size_t>(xcb_get_property_value_length(p))) ==
-                        "Application Error";
-                std::free(p);
-                if (found) return w;
+                names.push_back(
+                    xcb_get_property(c, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64));
             }
         }
-        level = next;
+        xcb_window_t found = XCB_NONE;
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            xcb_get_property_reply_t* p = xcb_get_property_reply(c, names[k], nullptr);
+            if (p != nullptr && found == XCB_NONE &&
+                std::string(static_cast<const char*>(xcb_get_property_value(p)),
+                            static_cast<std::size_t>(xcb_get_property_value_length(p))) ==
+                    "Application Error") {
+                found = next[k / 2];
+            }
+            std::free(p);
+        }
+        if (found != XCB_NONE) return found;
+        level = std::move(next);
     }
     return XCB_NONE;
 }
