@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(cmake make g++ libgtest-dev clang-format clang libclang-rt-14-dev
           g++-mingw-w64-i686 g++-mingw-w64-x86-64
           wine wine32:i386 wine64 xvfb
-          zip unzip pkg-config libxcb1-dev openbox twm jwm fluxbox icewm pekwm x11-utils "$@")
+          zip unzip pkg-config libxcb1-dev openbox twm jwm fluxbox icewm pekwm i3-wm metacity dbus x11-utils "$@")
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

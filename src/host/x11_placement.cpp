@@ -1,6 +1,9 @@
-// The X11 host's rectangles and placements. A window's outer rectangle is that of the
-// frame a window manager put it in, border included; unframed, its own with its
-// border, plus the frame extents an EWMH window manager reports for it. A placement
+// The X11 host's rectangles and placements. A window's outer rectangle is the frame
+// users see: its own rectangle, border included, grown by the frame extents a window
+// manager announces (_NET_FRAME_EXTENTS), whether or not it framed the window; where
+// none are announced, the frame the manager put it in; unframed, the window itself.
+// Frame windows may hold invisible borders for resizing (metacity and its kin) or lack
+// what a compositor draws (enlightenment), so the extents come first. A placement
 // gives the client the outer size less its decorations and puts the outer top-left
 // corner where asked. Under a window manager it is an EWMH move-resize request or,
 // for a manager that ignores those, a configure request, which every manager takes;
@@ -28,12 +31,17 @@ namespace {
 // it, and the placement must take off exactly what the reading added.
 struct Known {
     xcb_window_t outer = XCB_NONE;  // the frame, or the window itself
-    WindowRect rect;                // the outer rectangle read
+    WindowRect rect;                // the outer rectangle read: the frame users see
     std::int32_t deco_width = 0;    // the outer size less the client's own size
     std::int32_t deco_height = 0;
-    // What an EWMH manager draws outside an unframed window (_NET_FRAME_EXTENTS):
-    // the outer rectangle is the window's own grown by these.
-    std::int32_t extents_left = 0, extents_top = 0, extents_width = 0, extents_height = 0;
+    // The frame window's size less the client's own: what the frame measures once the
+    // manager has given the client a size (with the invisible borders some keep).
+    std::int32_t frame_width = 0, frame_height = 0;
+    // Where the manager announces what it draws around the client (_NET_FRAME_EXTENTS),
+    // the outer rectangle is the client's own, border included, grown by that, and these
+    // are its left and top parts; else the outer rectangle is the frame window's.
+    bool from_extents = false;
+    std::int32_t extents_left = 0, extents_top = 0;
 };
 std::unordered_map<xcb_window_t, Known> known;
 
@@ -100,30 +108,35 @@ public:
         }
     }
 
-    enum class Outcome { kDone, kGone, kTimedOut };
+    enum class Outcome { kDone, kResized, kGone, kTimedOut };
 
     // Whether the manager answered and the frame took the outer size asked for (a
-    // manager may size the client before it moves the frame) within the time given,
-    // or the window went away first.
+    // manager may size the client before it moves the frame) within the time given;
+    // or answered and then, for a while, did nothing more, leaving the frame at a size
+    // of its own (a terminal's character cells, a minimum size, a tiling layout); or
+    // the window went away first.
     Outcome Wait(xcb_window_t frame, std::int32_t outer_width, std::int32_t outer_height,
                  std::chrono::milliseconds patience) {
         if (xcb_connection_has_error(connection_)) return Outcome::kTimedOut;
         if (gone_) return Outcome::kGone;
         const auto deadline = std::chrono::steady_clock::now() + patience;
         bool answered = false;
+        auto last_answer = std::chrono::steady_clock::now();
         for (;;) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-                answered =
-                    answered ||
-                    ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
-                     reinterpret_cast<xcb_configure_notify_event_t*>(event)->window == client_);
+                if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
+                    reinterpret_cast<xcb_configure_notify_event_t*>(event)->window == client_) {
+                    answered = true;
+                    last_answer = std::chrono::steady_clock::now();
+                }
                 gone_ = gone_ || Gone(event);
                 std::free(event);
             }
             if (gone_) return Outcome::kGone;
             if (answered && FrameSized(frame, outer_width, outer_height)) return Outcome::kDone;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto now = std::chrono::steady_clock::now();
+            if (answered && now - last_answer >= kSettled) return Outcome::kResized;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
             if (left.count() <= 0) return Outcome::kTimedOut;
             // The frame may still be on its way once the answer is in: look again soon.
             pollfd fd = {xcb_get_file_descriptor(connection_), POLLIN, 0};
@@ -132,6 +145,11 @@ public:
     }
 
 private:
+    // How long a manager that answered with a size other than the one asked for is given
+    // to send more: one that sizes the client first and the frame after sends a second
+    // notice within milliseconds.
+    static constexpr std::chrono::milliseconds kSettled{150};
+
     // An error about the client (it was gone when watched) or its destruction.
     bool Gone(const xcb_generic_event_t* event) const {
         if (event->response_type == 0) {
@@ -208,10 +226,12 @@ void PlaceThroughManager(Display& d, xcb_window_t client, const Known& k, std::i
         // A manager that hasn't done the request yet will do it as asked or not at
         // all: where the frame is now says nothing about its reading of it.
         const auto outcome =
-            watch.Wait(k.outer, width + k.deco_width - k.extents_width,
-                       height + k.deco_height - k.extents_height,
+            watch.Wait(k.outer, width + k.frame_width, height + k.frame_height,
                        std::chrono::milliseconds(moveresize || offset_confirmed ? 1000 : 5000));
         if (outcome == ManagerWatch::Outcome::kGone) return;  // says nothing of the manager
+        // The manager gave the window a size of its own: that is its answer, and where it
+        // put the frame follows from that size, so there is nothing to correct.
+        if (outcome == ManagerWatch::Outcome::kResized) return;
         if (outcome == ManagerWatch::Outcome::kTimedOut) {
             if (moveresize) {
                 // Ignored, or not done in a second: ask the other way, afresh.
@@ -222,7 +242,7 @@ void PlaceThroughManager(Display& d, xcb_window_t client, const Known& k, std::i
             slow_manager = true;
             return;
         }
-        Outer landed = ReadOuter(d, k.outer);
+        Outer landed = ReadOuter(d, k.from_extents ? client : k.outer);
         landed.x -= k.extents_left;
         landed.y -= k.extents_top;
         if (!landed.ok) return;
@@ -246,16 +266,18 @@ void GetWindowRect(WindowHandle window, WindowRect* rect) {
     Display& d = *Connect(true);
     xcb_connection_t* c = d.connection;
     const xcb_window_t outer = OuterWindow(window);
-    const bool framed = outer != window;
     xcb_get_property_cookie_t extents_cookie{};
-    if (!framed && d.ewmh) {
+    if (d.ewmh) {
         extents_cookie = AskProperty(d, window, d.atoms[kFrameExtents], XCB_ATOM_CARDINAL, 4);
     }
     const auto client_cookie = xcb_get_geometry(c, window);
-    Outer o = ReadOuter(d, outer);
+    const Outer frame = ReadOuter(d, outer);
+    const Outer own = outer == window ? frame : ReadOuter(d, window);
     Owned client(xcb_get_geometry_reply(c, client_cookie, nullptr));
-    Known k{outer, {}, 0, 0};
-    if (!framed && d.ewmh) {
+    Known k;
+    k.outer = outer;
+    Outer o = frame;
+    if (d.ewmh) {
         Owned reply(xcb_get_property_reply(c, extents_cookie, nullptr));
         if (reply && reply->format == 32 && xcb_get_property_value_length(reply.reply) >= 16) {
             const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.reply));
@@ -263,17 +285,19 @@ void GetWindowRect(WindowHandle window, WindowRect* rect) {
                        right = static_cast<std::int32_t>(e[1]);
             const auto top = static_cast<std::int32_t>(e[2]),
                        bottom = static_cast<std::int32_t>(e[3]);
-            o = {o.x - left, o.y - top, o.width + left + right, o.height + top + bottom, o.ok};
+            o = {own.x - left, own.y - top, own.width + left + right, own.height + top + bottom,
+                 own.ok};
+            k.from_extents = true;
             k.extents_left = left;
             k.extents_top = top;
-            k.extents_width = left + right;
-            k.extents_height = top + bottom;
         }
     }
-    if (!o.ok || !client) return;  // the window is gone
+    if (!o.ok || !frame.ok || !client) return;  // the window is gone
     k.rect = {o.x, o.y, o.x + o.width, o.y + o.height};
     k.deco_width = o.width - client->width;
     k.deco_height = o.height - client->height;
+    k.frame_width = frame.width - client->width;
+    k.frame_height = frame.height - client->height;
     known[window] = k;
     *rect = k.rect;
 }
@@ -282,7 +306,9 @@ void SetWindowPos(WindowHandle window, WindowHandle, std::int32_t x, std::int32_
                   std::int32_t cx, std::int32_t cy, std::uint32_t) {
     Display& d = *Connect(true);
     const auto it = known.find(window);
-    const Known k = it != known.end() ? it->second : Known{window, {}, 0, 0};
+    Known k;
+    k.outer = window;
+    if (it != known.end()) k = it->second;
     // X holds positions and sizes to 16 bits and refuses a size of 0.
     const std::int32_t left = Clamp(x, -32768, 32767), top = Clamp(y, -32768, 32767);
     const std::int32_t width = Clamp(std::int64_t{cx} - k.deco_width, 1, 32767);

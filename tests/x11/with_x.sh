@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X display of its own, with a window manager or with
-# none, then takes it down. Usage: with_x.sh <none|openbox|twm|jwm|fluxbox|icewm|pekwm> <command...>
+# none, then takes it down. Usage: with_x.sh <none|openbox|twm|jwm|fluxbox|icewm|pekwm|i3|metacity> <command...>
 # The command finds the window manager's name in QV_WM.
 set -euo pipefail
 wm=$1
@@ -26,10 +26,15 @@ ready() {
 # twm asks the user to place a window whose position it doesn't take from the hints,
 # holding the whole server meanwhile; a test has no user, so it places them itself.
 { echo RandomPlacement; cat /etc/X11/twm/system.twmrc 2>/dev/null; } >"$home/.twmrc"
+# i3 with a configuration of its own, so that it starts no first-run wizard and no bar.
+printf '# i3 config file (v4)\nfont pango:monospace 8\n' >"$home/i3.config"
 case $wm in
     none) ;;
     openbox) HOME=$home openbox --sm-disable >"$home/wm.log" 2>&1 & wm_pid=$! ;;
     twm | jwm | fluxbox | icewm | pekwm) HOME=$home "$wm" >"$home/wm.log" 2>&1 & wm_pid=$! ;;
+    i3) HOME=$home i3 -c "$home/i3.config" >"$home/wm.log" 2>&1 & wm_pid=$! ;;
+    # metacity wants a session bus of its own.
+    metacity) HOME=$home dbus-run-session metacity >"$home/wm.log" 2>&1 & wm_pid=$! ;;
     *) echo "with_x.sh: unknown window manager $wm" >&2; exit 2 ;;
 esac
 if [ "$wm" != none ]; then

@@ -1,12 +1,13 @@
 // The X11 tests' window maker and inspector, an XCB client of its own. Protocol, one
 // line each way on stdin/stdout:
-//   window <x> <y> <w> <h> <nw|static> <title hex>
+//   window <x> <y> <w> <h> <nw|static|cells> <title hex>
+//                  cells: north-west gravity, and sizes in cells of 7 x 13 pixels over
+//                  a base of 4 x 4, as a terminal asks
 //   go             creates and maps the windows listed so far; answers "ready" once
 //                  each is mapped (and framed, under a window manager)
 //   dump           answers "win <i> <id> <l> <t> <r> <b>" per own window, its outer
-//                  rectangle being the geometry of its top-level ancestor (the frame
-//                  under a window manager); "stack <ids>" top to bottom of the root's
-//                  children, each named by the own window inside it; "focus <id>";
+//                  rectangle being the frame users see (see OuterRect); "stack <ids>" top to bottom
+//                  of the root's children, each named by the own window inside it; "focus <id>";
 //                  then "end"
 //   churn <n> <hex> [ms] creates and destroys windows titled <prefix><number>, n alive,
 //                  one every ms milliseconds (default 1)
@@ -38,6 +39,7 @@ xcb_screen_t* screen;
 struct Spec {
     int x, y, w, h;
     bool static_gravity;
+    bool cells;
     std::string title;
 };
 
@@ -71,19 +73,39 @@ xcb_window_t TopLevel(xcb_window_t window) {
     }
 }
 
+// The frame users see: where the window manager announces the extents of what it
+// draws around the window (_NET_FRAME_EXTENTS), the window's own rectangle, border
+// included, widened by them (a frame window may hold invisible borders beyond them,
+// or lack a title bar drawn by a compositor); else the geometry of the window's
+// top-level ancestor, its frame.
 bool OuterRect(xcb_window_t window, long out[4]) {
-    const xcb_window_t top = TopLevel(window);
-    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr);
-    if (g == nullptr) return false;
-    out[0] = g->x;
-    out[1] = g->y;
-    out[2] = g->x + g->width + 2 * g->border_width;
-    out[3] = g->y + g->height + 2 * g->border_width;
+    static const xcb_atom_t extents_atom = Atom("_NET_FRAME_EXTENTS");
+    xcb_get_property_reply_t* extents = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, extents_atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    const bool announced =
+        extents != nullptr && extents->format == 32 && xcb_get_property_value_length(extents) >= 16;
+    std::uint32_t e[4] = {};
+    if (announced) std::memcpy(e, xcb_get_property_value(extents), sizeof e);
+    std::free(extents);
+    const xcb_window_t measured = announced ? window : TopLevel(window);
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, measured), nullptr);
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, measured, screen->root, 0, 0), nullptr);
+    const bool ok = g != nullptr && at != nullptr;
+    if (ok) {
+        const long b = g->border_width;
+        out[0] = at->dst_x - b - e[0];
+        out[1] = at->dst_y - b - e[2];
+        out[2] = at->dst_x - b + g->width + 2 * b + e[1];
+        out[3] = at->dst_y - b + g->height + 2 * b + e[3];
+    }
     std::free(g);
-    return true;
+    std::free(at);
+    return ok;
 }
 
-xcb_window_t Create(const std::string& title, int x, int y, int w, int h, bool static_gravity) {
+xcb_window_t Create(const std::string& title, int x, int y, int w, int h, bool static_gravity,
+                    bool cells) {
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, static_cast<std::int16_t>(x),
@@ -103,6 +125,13 @@ xcb_window_t Create(const std::string& title, int x, int y, int w, int h, bool s
     hints[3] = static_cast<std::uint32_t>(w);
     hints[4] = static_cast<std::uint32_t>(h);
     hints[17] = static_gravity ? 10 : 1;
+    if (cells) {
+        hints[0] |= 64 | 256;  // PResizeInc, PBaseSize
+        hints[9] = 7;
+        hints[10] = 13;
+        hints[15] = 4;
+        hints[16] = 4;
+    }
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
     xcb_map_window(c, window);
@@ -277,7 +306,7 @@ struct Churn {
 void ChurnStep() {
     const std::string title = g_churn.prefix + std::to_string(g_churn.created++);
     g_churn.windows.push_back(
-        Create(title, static_cast<int>(g_churn.created % 40) * 20, 700, 30, 30, false));
+        Create(title, static_cast<int>(g_churn.created % 40) * 20, 700, 30, 30, false, false));
     if (static_cast<int>(g_churn.windows.size()) > g_churn.alive) {
         xcb_destroy_window(c, g_churn.windows.front());
         g_churn.windows.pop_front();
@@ -321,12 +350,14 @@ int main() {
             if (std::sscanf(line.c_str(), "window %d %d %d %d %15s %139999s", &spec.x, &spec.y,
                             &spec.w, &spec.h, gravity, hex) >= 5) {
                 spec.static_gravity = std::strcmp(gravity, "static") == 0;
+                spec.cells = std::strcmp(gravity, "cells") == 0;
                 spec.title = FromHex(hex);
                 hex[0] = '\0';
                 specs.push_back(spec);
             } else if (line == "go") {
                 for (const Spec& s : specs) {
-                    g_windows.push_back(Create(s.title, s.x, s.y, s.w, s.h, s.static_gravity));
+                    g_windows.push_back(
+                        Create(s.title, s.x, s.y, s.w, s.h, s.static_gravity, s.cells));
                 }
                 xcb_flush(c);
                 Settle(g_windows);

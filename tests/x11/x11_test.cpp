@@ -37,6 +37,7 @@ struct XWin {
     std::string title;
     int x, y, w, h;
     bool static_gravity = false;
+    bool cells = false;  // sized in cells of 7 x 13 over a base of 4 x 4, as a terminal
 };
 
 // What the X11 fixture reports: its windows' outer rectangles, their stacking order
@@ -53,7 +54,10 @@ std::vector<std::string> WindowLines(const std::vector<XWin>& windows) {
     for (const XWin& w : windows) {
         lines.push_back("window " + std::to_string(w.x) + " " + std::to_string(w.y) + " " +
                         std::to_string(w.w) + " " + std::to_string(w.h) + " " +
-                        (w.static_gravity ? "static " : "nw ") + Hex(w.title));
+                        (w.cells            ? "cells "
+                         : w.static_gravity ? "static "
+                                            : "nw ") +
+                        Hex(w.title));
     }
     return lines;
 }
@@ -149,12 +153,21 @@ XSnapshot Await(XFixture& fixture, const std::vector<Rect>& expected) {
     return s;
 }
 
+// Under a tiling manager (i3 in the matrix) the manager sizes every window itself, so
+// the cases of exact rectangles don't apply there.
+bool Tiling() {
+    const char* wm = std::getenv("QV_WM");
+    return wm != nullptr && std::string(wm) == "i3";
+}
+constexpr const char* kTiled = "a tiling manager sizes every window itself";
+
 void ExpectStackAndFocusKept(const XSnapshot& before, const XSnapshot& after) {
     EXPECT_EQ(after.stack, before.stack);
     EXPECT_EQ(after.focus, before.focus);
 }
 
 TEST(X11, ZoomsNorthWestAndStaticGravityWindowsExactly) {
+    if (Tiling()) GTEST_SKIP() << kTiled;
     XFixture fixture({{"qx-basic target", 100, 100, 400, 300},
                       {"qx-static target", 700, 150, 300, 200, true},
                       {"qx-other", 100, 600, 200, 100}});
@@ -167,12 +180,15 @@ TEST(X11, ZoomsNorthWestAndStaticGravityWindowsExactly) {
     const XSnapshot after = Await(fixture, expected);
     EXPECT_EQ(after.rects, expected);
     ExpectStackAndFocusKept(before, after);
-    // Under a window manager the outer rectangle holds the frame as well.
+    // Under a window manager the outer rectangle holds the frame as well: a title bar,
+    // if no border.
     const bool framed = std::string(std::getenv("QV_WM") ? std::getenv("QV_WM") : "") != "none";
-    EXPECT_EQ(before.rects[0].right - before.rects[0].left > 400, framed) << before.rects[0];
+    const Rect& r = before.rects[0];
+    EXPECT_EQ(r.right - r.left > 400 || r.bottom - r.top > 300, framed) << r;
 }
 
 TEST(X11, TheBottomMostMatchIsZoomed) {
+    if (Tiling()) GTEST_SKIP() << kTiled;
     XFixture fixture({{"qx-last Notes - Editor", 100, 100, 200, 100},
                       {"qx-last notes", 500, 100, 200, 100},
                       {"qx-last Notepad", 900, 100, 200, 100}});
@@ -195,6 +211,7 @@ TEST(X11, TheBottomMostMatchIsZoomed) {
 }
 
 TEST(X11, WindowsThatComeAndGoAreSkipped) {
+    if (Tiling()) GTEST_SKIP() << kTiled;
     XFixture fixture({{"qx-stable target", 100, 100, 400, 200}});
     const XSnapshot before = fixture.Dump();
     ASSERT_EQ(fixture.Command("churn 20 " + Hex("qx-churn "), 10000), "churning");
@@ -223,7 +240,9 @@ std::string RunWithAChangeMidway(XFixture& fixture, const std::string& config,
 }
 
 TEST(X11, ATitleChangedDuringTheRunIsSeen) {
-    XFixture fixture({{"qx-flip old", 300, 300, 400, 300}});
+    if (Tiling()) GTEST_SKIP() << kTiled;
+    // Small, so that its zoom stays on the screen wherever a manager put it.
+    XFixture fixture({{"qx-flip old", 300, 300, 200, 150}});
     const XSnapshot before = fixture.Dump();
     std::string config;
     for (int i = 0; i < 20000; ++i) config += "qx-flip new\r\n0\r\nqx-flip old\r\n0\r\n";
@@ -265,12 +284,60 @@ TEST(X11, ABadPercentageShowsTheDialogAndEndsWithStatusOne) {
         run.err, std::regex("Exception EConvertError in module quindarvel at "
                             "[0-9A-F]{8}\\.\n'abc' is not a valid integer value\\.\n")))
         << run.err;
+    if (Tiling()) return;
     const std::vector<Rect> expected = {Zoomed(before.rects[0], 10), before.rects[1]};
     EXPECT_EQ(Await(fixture, expected).rects, expected);
 }
 
+// A tiling manager answers a request with the size its layout gives: the run takes
+// that answer and ends, and the layout, the stacking order and the focus stay.
+TEST(X11, UnderATilingManagerTheLayoutStays) {
+    if (!Tiling()) GTEST_SKIP() << "for a tiling manager";
+    XFixture fixture({{"qx-tile one", 100, 100, 400, 300}, {"qx-tile two", 600, 100, 300, 200}});
+    const XSnapshot before = fixture.Dump();
+    const Outcome run = RunX11Build(&fixture, "qx-tile one\n25\nqx-tile two\n-10\n", false);
+    EXPECT_EQ(run.status, 0) << run.err;
+    // Time for the manager to do anything it would.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const XSnapshot after = fixture.Dump();
+    EXPECT_EQ(after.rects, before.rects);
+    ExpectStackAndFocusKept(before, after);
+}
+
+// A terminal takes sizes in whole character cells, so a manager grants the nearest
+// such size rather than the one asked for. The run takes that answer: it neither waits
+// for a size that won't come nor "corrects" a position whose difference came from the
+// size, so the window ends centred where the rules put it, within a cell.
+TEST(X11, AWindowSizedInCellsEndsCentredWithinACell) {
+    if (Tiling()) GTEST_SKIP() << kTiled;
+    const char* wm = std::getenv("QV_WM");
+    if (wm == nullptr || std::string(wm) == "none") {
+        GTEST_SKIP() << "with no window manager nothing holds a window to its cells";
+    }
+    XFixture fixture({{"qx-cells", 300, 200, 4 + 7 * 57, 4 + 13 * 23, false, true}});
+    const XSnapshot before = fixture.Dump();
+    const Outcome run = RunX11Build(&fixture, "qx-cells\n25\n", false);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Rect rules = Zoomed(before.rects[0], 25);
+    // The window once it has moved and held still.
+    XSnapshot after = fixture.Dump();
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const XSnapshot again = fixture.Dump();
+        if (again.rects == after.rects && after.rects != before.rects) break;
+        after = again;
+    }
+    const Rect& got = after.rects[0];
+    EXPECT_LT(std::abs((rules.right - rules.left) - (got.right - got.left)), 7) << got;
+    EXPECT_LT(std::abs((rules.bottom - rules.top) - (got.bottom - got.top)), 13) << got;
+    EXPECT_LE(std::abs((rules.left + rules.right) - (got.left + got.right)), 7) << got;
+    EXPECT_LE(std::abs((rules.top + rules.bottom) - (got.top + got.bottom)), 13) << got;
+    ExpectStackAndFocusKept(before, after);
+}
+
 // Linux editors end lines with a lone LF; such a file reads as its author sees it.
 TEST(X11, LfLineEndsEndLines) {
+    if (Tiling()) GTEST_SKIP() << kTiled;
     XFixture fixture({{"qx-lf target", 300, 200, 400, 300}, {"qx-lf other", 900, 200, 200, 100}});
     const XSnapshot before = fixture.Dump();
     const Outcome run = RunX11Build(&fixture, "// written with nano\nqx-lf target\n25\n", false);
@@ -307,6 +374,7 @@ TEST(X11, WhatIsNoRegularFileIsNotRead) {
 // The check program beside quindarvel: the rectangles it predicts are those the rules
 // give the windows as the fixture reads them, and those the run then gives.
 TEST(X11, TheCheckPredictsTheRun) {
+    if (Tiling()) GTEST_SKIP() << kTiled;
     XFixture fixture({{"qx-check one", 300, 200, 400, 300}, {"qx-check two", 900, 200, 201, 151}});
     const XSnapshot before = fixture.Dump();
     const std::string config = "qx-check one\n25\nqx-check two\n-10\nqx-check two\n20\n";
