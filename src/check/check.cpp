@@ -33,18 +33,8 @@ WindowInfo Describe(WindowHandle window, std::string title, const WindowRect& re
             rect};
 }
 
-// The edge that start + size gives in the host's 32-bit fields.
-std::int32_t Edge(std::int32_t start, std::int32_t size) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(start) +
-                                     static_cast<std::uint32_t>(size));
-}
-
-// The rectangle a placement asks for, and the one the window then has: the host takes
-// a negative width or height as 0.
-WindowRect Asked(const Placement& p) { return {p.x, p.y, Edge(p.x, p.cx), Edge(p.y, p.cy)}; }
-WindowRect Given(const Placement& p) {
-    return {p.x, p.y, Edge(p.x, p.cx < 0 ? 0 : p.cx), Edge(p.y, p.cy < 0 ? 0 : p.cy)};
-}
+// The rectangle a placement asks for, negative sizes and all.
+WindowRect Asked(const Placement& p) { return {p.x, p.y, EdgeAt(p.x, p.cx), EdgeAt(p.y, p.cy)}; }
 
 bool Has(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
@@ -144,7 +134,8 @@ Report CheckConfiguration(const std::string& path) {
                     RaiseFailure(FailureKind::EInvalidOp, std::string(kGrowthOutOfRange));
                 }
                 shown.new_rect = Asked(*placement);
-                placed[last->window] = Given(*placement);
+                placed[last->window] =
+                    PlacedRect(placement->x, placement->y, placement->cx, placement->cy);
             }
             shown.hint = EntryHint(shown);
             report.entries.push_back(std::move(shown));

@@ -1,9 +1,6 @@
 // The check program's command line: [--json] [--windows] [configuration file].
 #include "check/check_main.h"
 
-#include <new>
-#include <stdexcept>
-
 #include "base/failure.h"
 #include "run/failure_report.h"
 

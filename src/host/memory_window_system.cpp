@@ -167,13 +167,7 @@ void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x
            std::to_string(y) + " " + std::to_string(cx) + " " + std::to_string(cy) + " " +
            Hex(flags));
     if (memory_host::Window* found = FindWindow(window)) {
-        // As Windows does: a negative width or height is taken as 0, and right and
-        // bottom wrap like the host's 32-bit fields rather than overflow.
-        const auto edge = [](std::int32_t start, std::int32_t size) {
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(start) +
-                                             static_cast<std::uint32_t>(std::max(size, 0)));
-        };
-        found->rect = {x, y, edge(x, cx), edge(y, cy)};
+        found->rect = PlacedRect(x, y, cx, cy);  // as Windows leaves it
     }
 }
 

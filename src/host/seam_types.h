@@ -24,6 +24,18 @@ struct WindowRect {
     friend bool operator==(const WindowRect&, const WindowRect&) = default;
 };
 
+// The edge that start + size gives in a 32-bit field, wrapping rather than overflowing.
+constexpr std::int32_t EdgeAt(std::int32_t start, std::int32_t size) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(start) +
+                                     static_cast<std::uint32_t>(size));
+}
+
+// The rectangle that SetWindowPos(x, y, cx, cy) leaves a window at on Windows, which
+// takes a negative width or height as 0.
+constexpr WindowRect PlacedRect(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
+    return {x, y, EdgeAt(x, cx < 0 ? 0 : cx), EdgeAt(y, cy < 0 ? 0 : cy)};
+}
+
 // The Windows constants that the logic passes through the seam unchanged.
 inline constexpr std::uint32_t kGenericRead = 0x80000000u;
 inline constexpr std::uint32_t kFileShareRead = 0x00000001u;

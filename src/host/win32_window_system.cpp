@@ -137,16 +137,6 @@ bool Answers(HWND hwnd) {
            user32().SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &result) != 0;
 }
 
-// The rectangle that SetWindowPos gives for this request: Windows takes a negative
-// width or height as 0, and keeps right and bottom in 32 bits.
-RECT Requested(int x, int y, int cx, int cy) {
-    const auto edge = [](int start, int size) {
-        return static_cast<LONG>(static_cast<std::uint32_t>(start) +
-                                 static_cast<std::uint32_t>(std::max(size, 0)));
-    };
-    return RECT{x, y, edge(x, cx), edge(y, cy)};
-}
-
 }  // namespace
 
 const PathRules& GetPathRules() { return kWindowsPathRules; }
@@ -225,7 +215,8 @@ void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x
         // Posted, the placement takes effect when the program runs again, after the
         // ones posted before it.
         flags |= SWP_ASYNCWINDOWPOS;
-        pending->asked = Requested(x, y, cx, cy);
+        const WindowRect placed = PlacedRect(x, y, cx, cy);
+        pending->asked = RECT{placed.left, placed.top, placed.right, placed.bottom};
     }
     user32().SetWindowPos(hwnd, ToHwnd(insert_after), x, y, cx, cy, flags);
 }
