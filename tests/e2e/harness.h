@@ -1,6 +1,6 @@
-// The end-to-end harness: the fixture program's windows, a scratch folder per case,
-// and runs of the real quindarvel.exe under Wine with their exit status, the error
-// box they show (read back and dismissed), their time and their peak memory.
+// The Wine end-to-end harness: the Wine fixture program's windows, and runs of the
+// real quindarvel.exe under Wine with their exit status, the error box they show (read
+// back and dismissed), their time and their peak memory.
 #pragma once
 
 #include <sys/types.h>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/process.h"
+#include "e2e/support.h"
 
 namespace e2e {
 
@@ -33,14 +33,6 @@ bool TakeExecutables(int argc, char** argv);
 
 // Uses these executables; false, after saying which is missing and how to build it.
 bool UseExecutables(const fs::path& exe, const fs::path& fixture);
-
-struct Rect {
-    long left, top, right, bottom;
-    friend bool operator==(const Rect&, const Rect&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const Rect& r) {
-        return os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
-    }
-};
 
 // A window at (left, top) of the given size.
 inline Rect At(long left, long top, long width, long height) {
@@ -74,25 +66,6 @@ struct Box {
     bool cancel_shown = false;
 };
 
-std::string Hex(const std::string& bytes);
-std::string FromHex(const std::string& hex);
-
-// A fixture program (the Wine one or the X11 one) spoken to line by line: it takes
-// "window ..." lines and "go", answers "ready" once the windows stand, then answers
-// each command with one line, or a dump with lines up to "end".
-class FixtureClient {
-public:
-    FixtureClient(const std::vector<std::string>& argv, const std::vector<std::string>& windows,
-                  int timeout_ms);
-    // The one-line answer to a command.
-    std::string Command(const std::string& line, int timeout_ms);
-    // The lines answering a command, up to and without "end".
-    std::vector<std::string> Lines(const std::string& line, int timeout_ms);
-
-private:
-    Child child_;
-};
-
 // The Wine fixture program holding a set of windows for as long as it lives.
 class Windows {
 public:
@@ -121,41 +94,12 @@ private:
     FixtureClient client_;
 };
 
-// A fresh folder, removed afterwards.
-class Folder {
-public:
-    Folder();
-    ~Folder();
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const fs::path& path() const { return path_; }
-    void Write(const std::string& name, const std::string& bytes) const;
-
-private:
-    fs::path path_;
-};
-
 struct RunOutcome {
     int status = 0;
     std::optional<Box> box;
     double seconds = 0;
     long peak_rss_kb = 0;
 };
-
-struct CheckOutcome {
-    int status = 0;
-    std::string out;  // standard output, whole
-};
-
-// Runs the check program copied into exe_dir (check: its path on this machine), with
-// the launcher before it when it isn't native ("wine"), from exe_dir.
-CheckOutcome RunCheckProgram(const fs::path& check, const fs::path& exe_dir,
-                             const std::vector<std::string>& arguments,
-                             const std::vector<std::string>& launcher);
-
-// The rectangles a check's JSON report says each entry gives, in entry order, with the
-// window each is for; entries without a window are left out.
-std::vector<std::pair<std::uint32_t, Rect>> PredictedRects(const std::string& json);
 
 // Runs the executable copied into exe_dir as `name`, from the folder cwd. A box it
 // shows is read and dismissed; when no box is expected, the fixture still looks for

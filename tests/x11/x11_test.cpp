@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/harness.h"
+#include "e2e/support.h"
 #include "zoom/growth.h"
 
 namespace {

@@ -1,0 +1,75 @@
+// What every end-to-end suite shares, the Wine one and the X11 one alike: rectangles,
+// the fixture programs' line protocol, scratch folders, and runs of the check program
+// with its report read back. Nothing here knows Wine.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/process.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+struct Rect {
+    long left, top, right, bottom;
+    friend bool operator==(const Rect&, const Rect&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Rect& r) {
+        return os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+    }
+};
+
+std::string Hex(const std::string& bytes);
+std::string FromHex(const std::string& hex);
+
+// A fixture program (the Wine one or the X11 one) spoken to line by line: it takes
+// "window ..." lines and "go", answers "ready" once the windows stand, then answers
+// each command with one line, or a dump with lines up to "end".
+class FixtureClient {
+public:
+    FixtureClient(const std::vector<std::string>& argv, const std::vector<std::string>& windows,
+                  int timeout_ms);
+    // The one-line answer to a command.
+    std::string Command(const std::string& line, int timeout_ms);
+    // The lines answering a command, up to and without "end".
+    std::vector<std::string> Lines(const std::string& line, int timeout_ms);
+
+private:
+    Child child_;
+};
+
+// A fresh folder, removed afterwards.
+class Folder {
+public:
+    Folder();
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    const fs::path& path() const { return path_; }
+    void Write(const std::string& name, const std::string& bytes) const;
+
+private:
+    fs::path path_;
+};
+
+struct CheckOutcome {
+    int status = 0;
+    std::string out;  // standard output, whole
+};
+
+// Runs the check program copied into exe_dir (check: its path on this machine), with
+// the launcher before it when it isn't native ("wine"), from exe_dir.
+CheckOutcome RunCheckProgram(const fs::path& check, const fs::path& exe_dir,
+                             const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& launcher);
+
+// The rectangles a check's JSON report says each entry gives, in entry order, with the
+// window each is for; entries without a window are left out.
+std::vector<std::pair<std::uint32_t, Rect>> PredictedRects(const std::string& json);
+
+}  // namespace e2e
