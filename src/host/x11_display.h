@@ -2,7 +2,7 @@
 // never before, so a run without a configuration file touches no display; the atoms
 // the host uses, interned once; and small helpers for replies and properties. Shared
 // by the enumeration, the placement and the error dialog, which know nothing else of
-// one another.
+// one another, and by the window states that the check program asks for.
 #pragma once
 
 #include <xcb/xcb.h>

@@ -1,6 +1,6 @@
-// What the X11 enumeration tells the placement: the window that holds a client on
-// the screen (its frame, found while enumerating under a window manager without
-// EWMH), so that its outer rectangle can be read and kept.
+// What the X11 enumeration tells the placement: the root child that holds a client on
+// the screen (its frame, under a window manager that reparents), found while the
+// stack is read, so that the frame's size can be watched while a placement is made.
 #pragma once
 
 #include <xcb/xcb.h>
