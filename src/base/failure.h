@@ -24,9 +24,10 @@ std::string_view FailureKindName(FailureKind kind);
 // Throws a Failure that records the caller's address.
 [[noreturn]] void RaiseFailure(FailureKind kind, std::string message);
 
-// A Failure for an exception that the run caught without its having been raised as
-// one (memory running out, a fault in the program itself), located at the caller,
-// which is where the run caught it.
-Failure CaughtFailure(FailureKind kind, std::string message);
+// The Failure for the exception being handled; to be called in a handler. A Failure
+// is itself; memory running out, or a string asked to outgrow its largest size, is
+// EOutOfMemory; any other exception, a fault of the program's own, is EInternalError.
+// Those not raised as Failures are located at the caller, where they were caught.
+Failure CurrentFailure();
 
 }  // namespace quindarvel

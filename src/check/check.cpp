@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <map>
-#include <new>
-#include <stdexcept>
 #include <string_view>
 
 #include "base/failure.h"
@@ -142,16 +140,13 @@ Report CheckConfiguration(const std::string& path) {
         }
         step = Step::kClosing;
         reader.Close();
-    } catch (const Failure& failure) {
+    } catch (...) {
+        const Failure failure = CurrentFailure();
         fail(failure.kind, failure.message,
              failure.kind == FailureKind::EConvertError
                  ? ConvertHint(lines.pattern, lines.percentage, lines.pattern_line,
                                !report.entries.empty(), WindowSystem::GetLineEnds())
                  : KindHint(failure.kind));
-    } catch (const std::bad_alloc&) {
-        fail(FailureKind::EOutOfMemory, "Out of memory", KindHint(FailureKind::EOutOfMemory));
-    } catch (const std::length_error&) {
-        fail(FailureKind::EOutOfMemory, "Out of memory", KindHint(FailureKind::EOutOfMemory));
     }
     report.status = report.error ? 1 : 0;
     return report;

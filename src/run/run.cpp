@@ -2,9 +2,6 @@
 // by result; every other failure is a Failure that ends the run where it is raised.
 #include "run/run.h"
 
-#include <exception>
-#include <new>
-#include <stdexcept>
 #include <utility>
 
 #include "base/failure.h"
@@ -52,21 +49,8 @@ RunResult Run() {
         executable = ModulePath();
         ZoomRun(executable);
         return 0;
-    } catch (const Failure& failure) {
-        return FailureReport(failure, executable.path);
-    } catch (const std::bad_alloc&) {
-        return FailureReport(CaughtFailure(FailureKind::EOutOfMemory, "Out of memory"),
-                             executable.path);
-    } catch (const std::length_error&) {
-        return FailureReport(CaughtFailure(FailureKind::EOutOfMemory, "Out of memory"),
-                             executable.path);
-    } catch (const std::exception& error) {
-        return FailureReport(CaughtFailure(FailureKind::EInternalError,
-                                           std::string("Internal error: ") + error.what()),
-                             executable.path);
     } catch (...) {
-        return FailureReport(CaughtFailure(FailureKind::EInternalError, "Internal error"),
-                             executable.path);
+        return FailureReport(CurrentFailure(), executable.path);
     }
 }
 
