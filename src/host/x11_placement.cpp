@@ -116,24 +116,34 @@ public:
     // of its own (a terminal's character cells, a minimum size, a tiling layout); or
     // the window went away first.
     Outcome Wait(xcb_window_t frame, std::int32_t outer_width, std::int32_t outer_height,
+                 std::int32_t frame_width, std::int32_t frame_height,
                  std::chrono::milliseconds patience) {
         if (xcb_connection_has_error(connection_)) return Outcome::kTimedOut;
         if (gone_) return Outcome::kGone;
         const auto deadline = std::chrono::steady_clock::now() + patience;
         bool answered = false;
         auto last_answer = std::chrono::steady_clock::now();
+        std::int32_t granted_width = 0, granted_height = 0;  // the client's, as answered
         for (;;) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                const auto* notify = reinterpret_cast<xcb_configure_notify_event_t*>(event);
                 if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
-                    reinterpret_cast<xcb_configure_notify_event_t*>(event)->window == client_) {
+                    notify->window == client_) {
                     answered = true;
                     last_answer = std::chrono::steady_clock::now();
+                    granted_width = notify->width;
+                    granted_height = notify->height;
                 }
                 gone_ = gone_ || Gone(event);
                 std::free(event);
             }
             if (gone_) return Outcome::kGone;
             if (answered && FrameSized(frame, outer_width, outer_height)) return Outcome::kDone;
+            // The frame already fits the size the manager granted instead: that is all.
+            if (answered &&
+                FrameSized(frame, granted_width + frame_width, granted_height + frame_height)) {
+                return Outcome::kResized;
+            }
             const auto now = std::chrono::steady_clock::now();
             if (answered && now - last_answer >= kSettled) return Outcome::kResized;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
@@ -225,9 +235,9 @@ void PlaceThroughManager(Display& d, xcb_window_t client, const Known& k, std::i
         request();
         // A manager that hasn't done the request yet will do it as asked or not at
         // all: where the frame is now says nothing about its reading of it.
-        const auto outcome =
-            watch.Wait(k.outer, width + k.frame_width, height + k.frame_height,
-                       std::chrono::milliseconds(moveresize || offset_confirmed ? 1000 : 5000));
+        const auto outcome = watch.Wait(
+            k.outer, width + k.frame_width, height + k.frame_height, k.frame_width, k.frame_height,
+            std::chrono::milliseconds(moveresize || offset_confirmed ? 1000 : 5000));
         if (outcome == ManagerWatch::Outcome::kGone) return;  // says nothing of the manager
         // The manager gave the window a size of its own: that is its answer, and where it
         // put the frame follows from that size, so there is nothing to correct.
