@@ -2,7 +2,7 @@
 # Every test of quindarvel: formatting, the unit tests (plain and under ASan/UBSan),
 # the Windows executables' make-up, the end-to-end tests of both executables against
 # real windows under Wine, a fixed-length fuzzing run on the checked-in corpus, and
-# the X11 build's tests under Xvfb with no window manager and eight window managers,
+# the X11 build's tests under Xvfb with no window manager and nine window managers,
 # the demo's pictures (made, and checked as PNGs of their sizes), and the release
 # built twice to show that it is reproducible.
 # Installs what it needs first.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X display of its own, with a window manager or with
-# none, then takes it down. Usage: with_x.sh <none|openbox|twm|jwm|fluxbox|icewm|pekwm|i3|metacity> <command...>
+# none, then takes it down. Usage: with_x.sh <none|openbox|twm|jwm|fluxbox|icewm|pekwm|i3|metacity|compiz> <command...>
 # The command finds the window manager's name in QV_WM.
 set -euo pipefail
 wm=$1
@@ -20,6 +20,8 @@ home=$(mktemp -d)
 ready() {
     case $wm in
         twm) [ "$(xwininfo -root -children 2>/dev/null | grep -c '^ *0x')" -gt 0 ] ;;
+        # compiz starts its decorator itself; frames have their size once it runs.
+        compiz) xprop -root _COMPIZ_SUPPORTING_DM_CHECK 2>/dev/null | grep -q 'window id' ;;
         *) xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ;;
     esac
 }
@@ -35,6 +37,13 @@ case $wm in
     i3) HOME=$home i3 -c "$home/i3.config" >"$home/wm.log" 2>&1 & wm_pid=$! ;;
     # metacity wants a session bus of its own.
     metacity) HOME=$home dbus-run-session metacity >"$home/wm.log" 2>&1 & wm_pid=$! ;;
+    # compiz leaves clients unparented and draws their frames itself, announcing them
+    # only in _NET_FRAME_EXTENTS; its decorator wants a session bus.
+    compiz)
+        HOME=$home dbus-run-session compiz --replace decoration place move resize \
+            >"$home/wm.log" 2>&1 &
+        wm_pid=$!
+        ;;
     *) echo "with_x.sh: unknown window manager $wm" >&2; exit 2 ;;
 esac
 if [ "$wm" != none ]; then

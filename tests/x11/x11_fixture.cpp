@@ -17,6 +17,10 @@
 //                  window manager); answers "raised"
 //   dialog <ms>    waits for a window titled "Application Error", answers
 //                  "dialog <id>" and sends it a Return key press; "nodialog" if none
+//   adopt <hex> <ms> waits for another program's window with that title, settled as
+//                  the fixture's own are, and takes it as its next own window; answers
+//                  "adopted <i> <width step> <height step>" (its size increments, 1 if
+//                  none) or "noadopt"
 // It lives until stdin ends.
 #include <poll.h>
 #include <unistd.h>
@@ -207,10 +211,10 @@ void Dump() {
     std::fflush(stdout);
 }
 
-// A window titled "Application Error" anywhere in the first five levels of the tree
-// (window managers frame a window up to four deep). Each level's requests are all made
-// before any reply is read, since some managers keep hundreds of windows.
-xcb_window_t FindDialog() {
+// A window with this title anywhere in the first five levels of the tree (window
+// managers frame a window up to four deep). Each level's requests are all made before
+// any reply is read, since some managers keep hundreds of windows.
+xcb_window_t FindTitled(const std::string& title) {
     static const xcb_atom_t net_name = Atom("_NET_WM_NAME");
     std::vector<xcb_window_t> level = {screen->root};
     for (int depth = 0; depth < 5 && !level.empty(); ++depth) {
@@ -236,8 +240,7 @@ xcb_window_t FindDialog() {
             xcb_get_property_reply_t* p = xcb_get_property_reply(c, names[k], nullptr);
             if (p != nullptr && found == XCB_NONE &&
                 std::string(static_cast<const char*>(xcb_get_property_value(p)),
-                            static_cast<std::size_t>(xcb_get_property_value_length(p))) ==
-                    "Application Error") {
+                            static_cast<std::size_t>(xcb_get_property_value_length(p))) == title) {
                 found = next[k / 2];
             }
             std::free(p);
@@ -251,7 +254,7 @@ xcb_window_t FindDialog() {
 void AnswerDialog(int timeout_ms) {
     xcb_window_t dialog = XCB_NONE;
     for (int waited = 0; dialog == XCB_NONE && waited <= timeout_ms; waited += 20) {
-        dialog = FindDialog();
+        dialog = FindTitled("Application Error");
         if (dialog == XCB_NONE) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (dialog == XCB_NONE) {
@@ -291,6 +294,35 @@ void AnswerDialog(int timeout_ms) {
     key.same_screen = 1;
     xcb_send_event(c, 0, dialog, XCB_EVENT_MASK_KEY_PRESS, reinterpret_cast<const char*>(&key));
     xcb_flush(c);
+}
+
+void Adopt(const std::string& title, int timeout_ms) {
+    xcb_window_t window = XCB_NONE;
+    for (int waited = 0; window == XCB_NONE && waited <= timeout_ms; waited += 20) {
+        window = FindTitled(title);
+        if (window == XCB_NONE) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (window == XCB_NONE) {
+        std::printf("noadopt\n");
+        std::fflush(stdout);
+        return;
+    }
+    Settle({window});
+    std::uint32_t steps[2] = {1, 1};
+    xcb_get_property_reply_t* hints = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+        nullptr);
+    if (hints != nullptr && hints->format == 32 && xcb_get_property_value_length(hints) >= 44) {
+        const auto* h = static_cast<const std::uint32_t*>(xcb_get_property_value(hints));
+        if ((h[0] & 64) != 0 && h[9] > 0 && h[10] > 0) {
+            steps[0] = h[9];
+            steps[1] = h[10];
+        }
+    }
+    std::free(hints);
+    g_windows.push_back(window);
+    std::printf("adopted %zu %u %u\n", g_windows.size() - 1, steps[0], steps[1]);
+    std::fflush(stdout);
 }
 
 struct Churn {
@@ -401,6 +433,8 @@ int main() {
                 std::fflush(stdout);
             } else if (std::sscanf(line.c_str(), "dialog %d", &number) == 1) {
                 AnswerDialog(number);
+            } else if (std::sscanf(line.c_str(), "adopt %139999s %d", hex, &number) == 2) {
+                Adopt(FromHex(hex), number);
             } else if (std::sscanf(line.c_str(), "%15s", word) == 1) {
                 std::fprintf(stderr, "x11_fixture: unknown command: %s\n", line.c_str());
             }

@@ -6,6 +6,7 @@
 // reads them; they also check that the stacking order and the focus stay.
 // Usage: x11_tests <quindarvel> <x11_fixture> [gtest flags]
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -304,6 +306,27 @@ TEST(X11, UnderATilingManagerTheLayoutStays) {
     ExpectStackAndFocusKept(before, after);
 }
 
+// Waits for the window to move and then hold still; its rectangle then.
+Rect Settled(XFixture& fixture, std::size_t index, const XSnapshot& before) {
+    XSnapshot after = fixture.Dump();
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const XSnapshot again = fixture.Dump();
+        if (again.rects == after.rects && after.rects != before.rects) break;
+        after = again;
+    }
+    return after.rects.at(index);
+}
+
+// A window that takes sizes only in steps (a terminal's character cells) ends at the
+// size the rules give to within a step, centred where the rules put it.
+void ExpectWithinAStep(const Rect& rules, const Rect& got, long step_x, long step_y) {
+    EXPECT_LT(std::abs((rules.right - rules.left) - (got.right - got.left)), step_x) << got;
+    EXPECT_LT(std::abs((rules.bottom - rules.top) - (got.bottom - got.top)), step_y) << got;
+    EXPECT_LE(std::abs((rules.left + rules.right) - (got.left + got.right)), step_x) << got;
+    EXPECT_LE(std::abs((rules.top + rules.bottom) - (got.top + got.bottom)), step_y) << got;
+}
+
 // A terminal takes sizes in whole character cells, so a manager grants the nearest
 // such size rather than the one asked for. The run takes that answer: it neither waits
 // for a size that won't come nor "corrects" a position whose difference came from the
@@ -318,21 +341,39 @@ TEST(X11, AWindowSizedInCellsEndsCentredWithinACell) {
     const XSnapshot before = fixture.Dump();
     const Outcome run = RunX11Build(&fixture, "qx-cells\n25\n", false);
     EXPECT_EQ(run.status, 0) << run.err;
-    const Rect rules = Zoomed(before.rects[0], 25);
-    // The window once it has moved and held still.
-    XSnapshot after = fixture.Dump();
-    for (int i = 0; i < 100; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const XSnapshot again = fixture.Dump();
-        if (again.rects == after.rects && after.rects != before.rects) break;
-        after = again;
+    ExpectWithinAStep(Zoomed(before.rects[0], 25), Settled(fixture, 0, before), 7, 13);
+    ExpectStackAndFocusKept(before, fixture.Dump());
+}
+
+// The same with a real terminal, grown and then shrunk by two runs: xterm sizes itself
+// in cells of its font, and answers a resize by redrawing at that size.
+TEST(X11, AnXtermEndsCentredWithinACell) {
+    if (Tiling()) GTEST_SKIP() << kTiled;
+    Folder dir;
+    const pid_t xterm =
+        e2e::Spawn({"xterm", "-T", "qx-xterm", "-geometry", "60x20+300+200", "-e", "sleep", "600"},
+                   dir.path().string(), (dir.path() / "xterm.err").string());
+    const std::unique_ptr<void, std::function<void(void*)>> ends(nullptr, [xterm](void*) {
+        kill(xterm, SIGTERM);
+        e2e::WaitFor(xterm, 10000);
+    });
+    XFixture fixture({});
+    std::istringstream adopted(fixture.Command("adopt " + Hex("qx-xterm") + " 20000", 30000));
+    std::string word;
+    std::size_t index = 0;
+    long step_x = 0, step_y = 0;
+    adopted >> word >> index >> step_x >> step_y;
+    ASSERT_EQ(word, "adopted") << "no xterm came up";
+    for (const int percentage : {25, -20}) {
+        SCOPED_TRACE(percentage);
+        const XSnapshot before = fixture.Dump();
+        const Outcome run =
+            RunX11Build(&fixture, "qx-xterm\n" + std::to_string(percentage) + "\n", false);
+        EXPECT_EQ(run.status, 0) << run.err;
+        ExpectWithinAStep(Zoomed(before.rects.at(index), percentage),
+                          Settled(fixture, index, before), step_x, step_y);
+        ExpectStackAndFocusKept(before, fixture.Dump());
     }
-    const Rect& got = after.rects[0];
-    EXPECT_LT(std::abs((rules.right - rules.left) - (got.right - got.left)), 7) << got;
-    EXPECT_LT(std::abs((rules.bottom - rules.top) - (got.bottom - got.top)), 13) << got;
-    EXPECT_LE(std::abs((rules.left + rules.right) - (got.left + got.right)), 7) << got;
-    EXPECT_LE(std::abs((rules.top + rules.bottom) - (got.top + got.bottom)), 13) << got;
-    ExpectStackAndFocusKept(before, after);
 }
 
 // Linux editors end lines with a lone LF; such a file reads as its author sees it.
