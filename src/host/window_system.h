@@ -10,10 +10,11 @@
 //   memory_window_system.cpp   files, windows  unit_tests, run_fuzzer (native, sanitize, fuzz)
 //   posix_file_system.cpp      files           quindarvel, quindarvel-check (linux-x11),
 //                                              reader_bench (native)
-//   x11_*.cpp                  windows         quindarvel, quindarvel-check (linux-x11): the
-//                                              display and atoms, the enumeration and titles,
-//                                              rectangles and placement, window states, the
-//                                              error dialog
+//   x11_*.cpp                  windows         quindarvel, quindarvel-check (linux-x11): one
+//                                              host object (x11_host.h) holding the display
+//                                              and atoms, the enumeration and titles, the
+//                                              frames, rectangles and placement; window
+//                                              states; the error dialog
 //   bench/no_windows_host.cpp  windows         reader_bench (a desktop without windows)
 //
 // The halves are declared in file_operations.h and window_operations.h; each says

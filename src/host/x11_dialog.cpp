@@ -1,7 +1,8 @@
-// The X11 host's error box: the report's text on standard error, then a small
-// "Application Error" dialog of its own, drawn with core requests and the server's
-// "fixed" font, with an OK button; it returns once OK, Enter or Escape is pressed or
-// the dialog is closed. With no display, standard error alone carries the report.
+// The X11 host's error box: a small dialog of its own, drawn with core requests and
+// the server's "fixed" font, with an OK button; it returns once OK, Enter or Escape
+// is pressed or the dialog is closed.
+#include "host/x11_dialog.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,12 +10,8 @@
 #include <vector>
 
 #include "host/dialog_text.h"
-#include "host/window_operations.h"
-#include "host/x11_display.h"
 
-namespace quindarvel {
-namespace x11 {
-
+namespace quindarvel::x11 {
 namespace {
 
 // Wide enough for the first line of a report in most cases, narrow enough to stay
@@ -22,6 +19,8 @@ namespace {
 constexpr std::size_t kDialogColumns = 72;
 
 constexpr std::uint32_t kKeyReturn = 0xff0d, kKeyPadEnter = 0xff8d, kKeyEscape = 0xff1b;
+
+}  // namespace
 
 void ShowDialog(Display& d, const char* text, const char* title) {
     xcb_connection_t* c = d.connection;
@@ -137,18 +136,4 @@ void ShowDialog(Display& d, const char* text, const char* title) {
     xcb_flush(c);
 }
 
-}  // namespace
-}  // namespace x11
-
-namespace WindowSystem {
-
-using namespace x11;  // this file's own helpers
-
-void MessageBoxA(WindowHandle, const char* text, const char* title, std::uint32_t) {
-    std::fprintf(stderr, "%s\n", text);
-    std::fflush(stderr);
-    if (Display* d = Connect(false)) ShowDialog(*d, text, title);
-}
-
-}  // namespace WindowSystem
-}  // namespace quindarvel
+}  // namespace quindarvel::x11

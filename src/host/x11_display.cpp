@@ -1,11 +1,9 @@
-// Connecting to the X display once per run and interning the atoms in one round trip.
-// At the end of the run one more round trip makes sure that the server has taken
-// every request before the connection goes.
+// Connecting to the X display and interning the atoms in one round trip; at the end,
+// one more round trip makes sure that the server has taken every request before the
+// connection goes.
 #include "host/x11_display.h"
 
 #include <cstring>
-
-#include "base/failure.h"
 
 namespace quindarvel::x11 {
 namespace {
@@ -41,54 +39,42 @@ bool CheckEwmh(Display& d) {
     return !again.empty() && again[0] == check[0];
 }
 
-void Disconnect() {
-    Display* d = Connect(false);
-    if (d == nullptr) return;
-    std::free(
-        xcb_get_input_focus_reply(d->connection, xcb_get_input_focus(d->connection), nullptr));
-    xcb_disconnect(d->connection);
-    d->connection = nullptr;
-}
-
 }  // namespace
 
-Display* Connect(bool required) {
-    static Display display;
-    static bool tried = false;
-    static std::string problem;
-    if (!tried) {
-        tried = true;
-        const char* name = std::getenv("DISPLAY");
-        int screen_number = 0;
-        xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
-        if (xcb_connection_has_error(connection)) {
-            xcb_disconnect(connection);
-            problem = name == nullptr || *name == '\0'
-                          ? std::string("No X display to work on: DISPLAY is not set")
-                          : "Cannot connect to the X display \"" + std::string(name) + "\"";
-        } else {
-            display.connection = connection;
-            xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-            for (int i = 0; i < screen_number && it.rem > 1; ++i) xcb_screen_next(&it);
-            display.screen = it.data;
-            display.root = it.data->root;
-            xcb_intern_atom_cookie_t cookies[kAtomCount];
-            for (int i = 0; i < kAtomCount; ++i) {
-                cookies[i] = xcb_intern_atom(connection, 0,
-                                             static_cast<std::uint16_t>(std::strlen(kAtomNames[i])),
-                                             kAtomNames[i]);
-            }
-            for (int i = 0; i < kAtomCount; ++i) {
-                Owned reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
-                display.atoms[i] = reply ? reply->atom : XCB_NONE;
-            }
-            display.ewmh = CheckEwmh(display);
-            std::atexit(Disconnect);
-        }
+bool Open(Display& d, std::string* problem) {
+    const char* name = std::getenv("DISPLAY");
+    int screen_number = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        *problem = name == nullptr || *name == '\0'
+                       ? std::string("No X display to work on: DISPLAY is not set")
+                       : "Cannot connect to the X display \"" + std::string(name) + "\"";
+        return false;
     }
-    if (display.connection != nullptr) return &display;
-    if (required) RaiseFailure(FailureKind::EInOutError, problem);
-    return nullptr;
+    d.connection = connection;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screen_number && it.rem > 1; ++i) xcb_screen_next(&it);
+    d.screen = it.data;
+    d.root = it.data->root;
+    xcb_intern_atom_cookie_t cookies[kAtomCount];
+    for (int i = 0; i < kAtomCount; ++i) {
+        cookies[i] = xcb_intern_atom(
+            connection, 0, static_cast<std::uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i]);
+    }
+    for (int i = 0; i < kAtomCount; ++i) {
+        Owned reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+        d.atoms[i] = reply ? reply->atom : XCB_NONE;
+    }
+    d.ewmh = CheckEwmh(d);
+    return true;
+}
+
+void Close(Display& d) {
+    if (d.connection == nullptr) return;
+    std::free(xcb_get_input_focus_reply(d.connection, xcb_get_input_focus(d.connection), nullptr));
+    xcb_disconnect(d.connection);
+    d.connection = nullptr;
 }
 
 xcb_get_property_cookie_t AskProperty(Display& d, xcb_window_t window, xcb_atom_t property,

@@ -1,8 +1,7 @@
-// The X11 host's connection to the display: opened on the first window operation,
-// never before, so a run without a configuration file touches no display; the atoms
-// the host uses, interned once; and small helpers for replies and properties. Shared
-// by the enumeration, the placement and the error dialog, which know nothing else of
-// one another, and by the window states that the check program asks for.
+// The X11 host's connection to the display and the atoms it uses, interned once, with
+// small helpers for replies and properties. Shared by the enumeration, the placement,
+// the window states and the error dialog, which know nothing else of one another.
+// When the connection is opened is the host's business (x11_host.h).
 #pragma once
 
 #include <xcb/xcb.h>
@@ -43,9 +42,12 @@ struct Display {
     bool ewmh = false;
 };
 
-// The display of this run; when it can't be reached, nullptr, or, when required, a
-// Failure of kind EInOutError that says why.
-Display* Connect(bool required);
+// Connects to the display named by DISPLAY and interns the atoms; false, with a
+// sentence for the user in *problem, when it can't be reached.
+bool Open(Display& d, std::string* problem);
+
+// Makes sure that the server has taken every request, then disconnects.
+void Close(Display& d);
 
 // A reply that XCB allocated, freed with it.
 template <typename Reply>

@@ -2,20 +2,16 @@
 // window is visible when it is viewable (mapped, with every ancestor mapped: under a
 // window manager its frame too), minimized when its ICCCM state is iconic or its EWMH
 // state hidden, and maximized when its EWMH state is maximized both ways.
+#include "host/x11_style.h"
+
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
-#include "host/window_operations.h"
-#include "host/x11_display.h"
+#include "host/seam_types.h"
 
-namespace quindarvel::WindowSystem {
+namespace quindarvel::x11 {
 
-using namespace x11;
-
-std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index) {
-    if (index != kGwlStyle) return 0;
-    Display& d = *Connect(true);
+std::int32_t WindowStyle(Display& d, xcb_window_t window) {
     xcb_connection_t* c = d.connection;
     auto attributes = xcb_get_window_attributes(c, window);
     auto icccm = AskProperty(d, window, d.atoms[kWmState], d.atoms[kWmState], 2);
@@ -46,4 +42,4 @@ std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index) {
     return static_cast<std::int32_t>(style);
 }
 
-}  // namespace quindarvel::WindowSystem
+}  // namespace quindarvel::x11

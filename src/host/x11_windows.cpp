@@ -15,42 +15,19 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/window_operations.h"
-#include "host/x11_display.h"
-
-namespace quindarvel {
-namespace x11 {
-namespace {
-
-// What the enumeration knows of the desktop, for the rest of the run.
-struct Desktop {
-    // Titles known to be current: every window in here is watched for changes of its
-    // name properties and for its destruction, and an event drops it from here.
-    std::unordered_map<xcb_window_t, std::string> titles;
-    // Windows of this enumeration that were gone when their title was asked for.
-    std::unordered_map<xcb_window_t, std::string> gone;
-    // The frame that holds each client, where a window manager framed it.
-    std::unordered_map<xcb_window_t, xcb_window_t> frames;
-    // The top-level windows, top first, and whether they are still so: the root is
-    // watched for its children being made, destroyed, reparented, mapped, unmapped,
-    // moved or restacked, and any such event makes the next enumeration read the
-    // stack again.
-    std::vector<xcb_window_t> stack;
-    bool stack_current = false;
-    // The root's children as last read, bottom first: a child that moves without
-    // changing its place among them leaves the stack as it is.
-    std::vector<xcb_window_t> children;
-} desktop;
+namespace quindarvel::x11 {
 
 // Whether a root child that the server reports configured now lies elsewhere in the
 // stack than it did.
-bool Restacked(const xcb_configure_notify_event_t& notify) {
-    const auto& children = desktop.children;
+bool Desktop::Restacked(const xcb_configure_notify_event_t& notify) const {
+    const auto& children = children_;
     const auto it = std::find(children.begin(), children.end(), notify.window);
     if (it == children.end()) return true;
     const xcb_window_t below = it == children.begin() ? XCB_NONE : *(it - 1);
     return notify.above_sibling != below;
 }
+
+namespace {
 
 // How deep below a root child the ICCCM client is looked for: frames hold it at
 // depth 1 or 2 in every window manager seen, and a little more costs little.
@@ -146,6 +123,8 @@ bool SearchClients(Display& d, const std::vector<xcb_window_t>& children,
     return managed;
 }
 
+}  // namespace
+
 // Top to bottom as the server stacks them, whatever a window manager's own lists say:
 // the root's children read from the end. A child that is or holds an ICCCM client (a
 // window with WM_STATE, from the manager's list or a search) stands for that client,
@@ -153,7 +132,7 @@ bool SearchClients(Display& d, const std::vector<xcb_window_t>& children,
 // override-redirect. A child that holds none stands for itself only where no window
 // manager runs (no window has WM_STATE) and it isn't override-redirect (a menu or a
 // tooltip); under a manager, it is the manager's own window, not a program's.
-std::vector<xcb_window_t> StackTopDown(Display& d) {
+std::vector<xcb_window_t> Desktop::StackTopDown(Display& d, Frames& frames) {
     xcb_connection_t* c = d.connection;
     // Watched before it is read, so that no change after the reading goes unseen.
     const std::uint32_t watch[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
@@ -162,13 +141,13 @@ std::vector<xcb_window_t> StackTopDown(Display& d) {
     if (!tree) return {};
     const xcb_window_t* children = xcb_query_tree_children(tree.reply);
     const auto count = static_cast<std::size_t>(xcb_query_tree_children_length(tree.reply));
-    desktop.children.assign(children, children + count);
+    children_.assign(children, children + count);
     std::vector<xcb_window_t> client(count, XCB_NONE);
     std::vector<bool> skipped(count, false);
     // An EWMH manager's list of clients spares most of the search, but not all of it: a
     // manager may leave a client out of its list (pekwm its newest), so the children
     // the list gave no client are searched as well.
-    bool managed = d.ewmh && ClientsFromList(d, desktop.children, client);
+    bool managed = d.ewmh && ClientsFromList(d, children_, client);
     std::vector<std::size_t> rest;
     for (std::size_t i = 0; i < count; ++i) {
         if (client[i] == XCB_NONE) rest.push_back(i);
@@ -183,14 +162,14 @@ std::vector<xcb_window_t> StackTopDown(Display& d) {
             skipped[rest[j]] = passed[j];
         }
     }
-    desktop.frames.clear();
+    frames.clear();
     std::vector<xcb_window_t> order;
     for (std::size_t i = count; i-- > 0;) {
         if (client[i] == XCB_NONE) {
             if (!managed && !skipped[i]) order.push_back(children[i]);
             continue;
         }
-        if (client[i] != children[i]) desktop.frames[client[i]] = children[i];
+        frames[client[i]].outer = children[i];
         order.push_back(client[i]);
     }
     return order;
@@ -200,32 +179,32 @@ std::vector<xcb_window_t> StackTopDown(Display& d) {
 // the stack when the root's children changed.
 // Events come in the same stream as replies, so once a reply has arrived every event
 // the server sent before it has been queued.
-void ForgetChangedTitles(Display& d) {
+void Desktop::ForgetChangedTitles(Display& d) {
     while (xcb_generic_event_t* event = xcb_poll_for_event(d.connection)) {
         switch (event->response_type & 0x7f) {
             case XCB_PROPERTY_NOTIFY: {
                 const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
                 if (notify->atom == d.atoms[kNetWmName] || notify->atom == XCB_ATOM_WM_NAME) {
-                    desktop.titles.erase(notify->window);
+                    titles_.erase(notify->window);
                 }
                 break;
             }
             case XCB_DESTROY_NOTIFY:
-                desktop.titles.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
-                desktop.stack_current = false;
+                titles_.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+                stack_current_ = false;
                 break;
             case XCB_CREATE_NOTIFY:
             case XCB_REPARENT_NOTIFY:
             case XCB_MAP_NOTIFY:
             case XCB_UNMAP_NOTIFY:
             case XCB_CIRCULATE_NOTIFY:
-                desktop.stack_current = false;
+                stack_current_ = false;
                 break;
             case XCB_CONFIGURE_NOTIFY: {
                 // A root child restacked; its moves, and a client's own changes, don't
                 // change the stack.
                 const auto* notify = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-                if (notify->event == d.root && Restacked(*notify)) desktop.stack_current = false;
+                if (notify->event == d.root && Restacked(*notify)) stack_current_ = false;
                 break;
             }
             default:  // errors for windows already gone, and other notices
@@ -240,11 +219,11 @@ void ForgetChangedTitles(Display& d) {
 // watched, then asked for its _NET_WM_NAME, all before any reply is read; WM_NAME
 // follows for just the windows that lack the first. So an entry's titles cost at most
 // two round trips however many windows there are, and none for titles already known.
-void FetchTitles(Display& d, const std::vector<xcb_window_t>& windows) {
+void Desktop::FetchTitles(Display& d, const std::vector<xcb_window_t>& windows) {
     ForgetChangedTitles(d);
     std::vector<xcb_window_t> unknown;
     for (xcb_window_t w : windows) {
-        if (desktop.titles.count(w) == 0) unknown.push_back(w);
+        if (titles_.count(w) == 0) unknown.push_back(w);
     }
     const std::uint32_t watch[] = {XCB_EVENT_MASK_PROPERTY_CHANGE |
                                    XCB_EVENT_MASK_STRUCTURE_NOTIFY};
@@ -259,12 +238,12 @@ void FetchTitles(Display& d, const std::vector<xcb_window_t>& windows) {
     for (std::size_t i = 0; i < unknown.size(); ++i) {
         Owned reply(xcb_get_property_reply(d.connection, cookies[i], nullptr));
         if (!reply) {
-            desktop.gone[unknown[i]];  // no title, and nothing to remember past this enumeration
+            gone_[unknown[i]];  // no title, and nothing to remember past this enumeration
             continue;
         }
         std::string title = PropertyBytes(reply.reply);
         if (title.empty()) plain.push_back(unknown[i]);
-        desktop.titles[unknown[i]] = std::move(title);
+        titles_[unknown[i]] = std::move(title);
     }
     cookies.clear();
     for (xcb_window_t w : plain) {
@@ -273,68 +252,36 @@ void FetchTitles(Display& d, const std::vector<xcb_window_t>& windows) {
     }
     for (std::size_t i = 0; i < plain.size(); ++i) {
         Owned reply(xcb_get_property_reply(d.connection, cookies[i], nullptr));
-        desktop.titles[plain[i]] = PropertyBytes(reply.reply);
+        titles_[plain[i]] = PropertyBytes(reply.reply);
     }
     // A change that raced the fetch has its event queued by now; drop what it touched
     // and fetch it again.
     std::vector<xcb_window_t> raced;
     ForgetChangedTitles(d);
     for (xcb_window_t w : unknown) {
-        if (desktop.titles.count(w) == 0 && desktop.gone.count(w) == 0) raced.push_back(w);
+        if (titles_.count(w) == 0 && gone_.count(w) == 0) raced.push_back(w);
     }
     if (!raced.empty() && raced.size() < unknown.size()) FetchTitles(d, raced);
 }
 
-const std::string* Title(Display& d, xcb_window_t window) {
+const std::string& Desktop::Title(Display& d, xcb_window_t window) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (auto it = desktop.titles.find(window); it != desktop.titles.end()) return &it->second;
-        if (auto it = desktop.gone.find(window); it != desktop.gone.end()) return &it->second;
+        if (auto it = titles_.find(window); it != titles_.end()) return it->second;
+        if (auto it = gone_.find(window); it != gone_.end()) return it->second;
         FetchTitles(d, {window});
     }
-    return &desktop.gone[window];
+    return gone_[window];
 }
 
-}  // namespace
-
-xcb_window_t OuterWindow(xcb_window_t client) {
-    const auto frame = desktop.frames.find(client);
-    return frame != desktop.frames.end() ? frame->second : client;
-}
-
-}  // namespace x11
-
-namespace WindowSystem {
-
-using namespace x11;  // this file's own helpers
-
-void EnumWindows(EnumWindowsProc proc, void* context) {
-    Display& d = *Connect(true);
+const std::vector<xcb_window_t>& Desktop::Stack(Display& d, Frames& frames) {
     ForgetChangedTitles(d);
-    if (!desktop.stack_current) {
-        desktop.stack = StackTopDown(d);
-        desktop.stack_current = true;
+    if (!stack_current_) {
+        stack_ = StackTopDown(d, frames);
+        stack_current_ = true;
     }
-    const std::vector<xcb_window_t> order = desktop.stack;
-    desktop.gone.clear();
-    FetchTitles(d, order);
-    for (xcb_window_t window : order) {
-        if (!proc(window, context)) break;
-    }
+    gone_.clear();
+    FetchTitles(d, stack_);
+    return stack_;
 }
 
-std::int32_t GetWindowTextLengthA(WindowHandle window) {
-    const std::string* title = Title(*Connect(true), window);
-    return static_cast<std::int32_t>(std::min<std::size_t>(title->size(), INT32_MAX - 1));
-}
-
-std::int32_t GetWindowTextA(WindowHandle window, char* buf, std::int32_t size) {
-    if (size <= 0) return 0;
-    const std::string* title = Title(*Connect(true), window);
-    const std::size_t copied = std::min(title->size(), static_cast<std::size_t>(size) - 1);
-    std::memcpy(buf, title->data(), copied);
-    buf[copied] = '\0';
-    return static_cast<std::int32_t>(copied);
-}
-
-}  // namespace WindowSystem
-}  // namespace quindarvel
+}  // namespace quindarvel::x11

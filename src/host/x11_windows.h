@@ -1,13 +1,49 @@
-// What the X11 enumeration tells the placement: the root child that holds a client on
-// the screen (its frame, under a window manager that reparents), found while the
-// stack is read, so that the frame's size can be watched while a placement is made.
+// The X11 host's top-level windows and their titles, as the enumeration reads them:
+// the stack top first, each entry the client a program made, and the frame found
+// around each client recorded for the rectangle reading and the placement. What is
+// read is kept while the server reports it unchanged.
 #pragma once
 
 #include <xcb/xcb.h>
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/x11_display.h"
+#include "host/x11_frames.h"
+
 namespace quindarvel::x11 {
 
-// The frame found around the client by the last enumeration, else the client.
-xcb_window_t OuterWindow(xcb_window_t client);
+class Desktop {
+public:
+    // The top-level clients, top of the stack first; records each one's frame in
+    // *frames when the stack is read afresh.
+    const std::vector<xcb_window_t>& Stack(Display& d, Frames& frames);
+
+    // The window's title as raw bytes; empty for a window without one or gone.
+    const std::string& Title(Display& d, xcb_window_t window);
+
+private:
+    bool Restacked(const xcb_configure_notify_event_t& notify) const;
+    std::vector<xcb_window_t> StackTopDown(Display& d, Frames& frames);
+    void ForgetChangedTitles(Display& d);
+    void FetchTitles(Display& d, const std::vector<xcb_window_t>& windows);
+
+    // Titles known to be current: every window in here is watched for changes of its
+    // name properties and for its destruction, and an event drops it from here.
+    std::unordered_map<xcb_window_t, std::string> titles_;
+    // Windows of this enumeration that were gone when their title was asked for.
+    std::unordered_map<xcb_window_t, std::string> gone_;
+    // The top-level windows, top first, and whether they are still so: the root is
+    // watched for its children being made, destroyed, reparented, mapped, unmapped,
+    // moved or restacked, and any such event makes the next enumeration read the
+    // stack again.
+    std::vector<xcb_window_t> stack_;
+    bool stack_current_ = false;
+    // The root's children as last read, bottom first: a child that moves without
+    // changing its place among them leaves the stack as it is.
+    std::vector<xcb_window_t> children_;
+};
 
 }  // namespace quindarvel::x11
