@@ -4,7 +4,7 @@
 # bottom of the stack (the first windows made) or near its top (the last ones). Prints
 # the time per entry and how many windows landed on exactly the outer rectangle the
 # rules give. Run inside tests/x11/with_x.sh openbox.
-# Usage: x11_peers.sh <build/linux-x11 folder> [K, default 10] [window counts, default "10 100 1000"]
+# Usage: x11_peers.sh <build/linux folder> [K, default 10] [window counts, default "10 100 1000"]
 set -euo pipefail
 build=$(realpath "$1")
 k=${2:-10}

@@ -5,7 +5,7 @@
 # run zooms the xterm, by +25 % and -20 % in turn; prints the median and the range of
 # the runs' times, and where the xterm's frame ended (from quindarvel-check).
 # Nothing here passes or fails on time.
-# Usage: bench/x11_waits.sh <linux-x11 build folder> [runs, default 9]
+# Usage: bench/x11_waits.sh <linux build folder> [runs, default 9]
 set -euo pipefail
 if [ "${1:-}" = --inside ]; then
     build=$2 runs=$3
@@ -35,7 +35,7 @@ if [ "${1:-}" = --inside ]; then
     exit 0
 fi
 cd "$(dirname "$0")/.."
-build=$(realpath "${1:?usage: bench/x11_waits.sh <linux-x11 build folder> [runs]}")
+build=$(realpath "${1:?usage: bench/x11_waits.sh <linux build folder> [runs]}")
 runs=${2:-9}
 scripts/install-deps.sh xterm metacity dbus
 for wm in openbox metacity i3; do

@@ -10,7 +10,8 @@ packages=(cmake make g++ libgtest-dev clang-format clang libclang-rt-14-dev
           g++-mingw-w64-i686 g++-mingw-w64-x86-64
           wine wine32:i386 wine64 xvfb
           zip unzip pkg-config libxcb1-dev openbox twm jwm fluxbox icewm pekwm i3-wm metacity
-          compiz-core compiz-plugins compiz-gnome dbus x11-utils xterm "$@")
+          compiz-core compiz-plugins compiz-gnome dbus x11-utils xterm
+          libsystemd-dev nlohmann-json3-dev "$@")
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

@@ -2,7 +2,7 @@
 # Builds a release of this commit and writes build/release/:
 #   quindarvel-VERSION-win32.zip, quindarvel-VERSION-win64.zip (quindarvel.exe,
 #   quindarvel-check.exe, a sample quindarvel.cfg, README.txt, LICENSE.txt; text files
-#   with CR LF line ends), quindarvel-VERSION-linux-x11.tar.gz (the X11 builds of both,
+#   with CR LF line ends), quindarvel-VERSION-linux.tar.gz (the X11 builds of both,
 #   the same sample, README.md, LICENSE), and SHA256SUMS.
 # The archives are reproducible: the same commit gives the same bytes in any folder
 # at any time (no time stamps or build paths in the binaries; entries in a fixed
@@ -27,7 +27,7 @@ out=build/release
 rm -rf "$work" "$out"
 mkdir -p "$work" "$out"
 
-for preset in win32 win64 linux-x11; do
+for preset in win32 win64 linux; do
     echo "== build $preset"
     cmake --preset "$preset" -B "$work/$preset" -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DCMAKE_EXE_LINKER_FLAGS=-s >/dev/null
@@ -59,10 +59,10 @@ for arch in win32 win64; do
         quindarvel.exe quindarvel-check.exe quindarvel.cfg README.txt LICENSE.txt)
 done
 
-name="quindarvel-$version-linux-x11"
+name="quindarvel-$version-linux"
 stage="$work/stage-x11/$name"
 mkdir -p "$stage"
-cp "$work/linux-x11/quindarvel" "$work/linux-x11/quindarvel-check" "$stage/"
+cp "$work/linux/quindarvel" "$work/linux/quindarvel-check" "$stage/"
 crlf dist/quindarvel.cfg "$stage/quindarvel.cfg"  # the reader's line ends, on any system
 readme >"$stage/README.md"
 cp LICENSE "$stage/LICENSE"

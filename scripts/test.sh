@@ -15,7 +15,7 @@ echo "== formatting"
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 jobs=$(nproc)
-for preset in win32 win64 native sanitize fuzz linux-x11; do
+for preset in win32 win64 native sanitize fuzz linux; do
     echo "== build $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j"$jobs"
@@ -25,7 +25,7 @@ echo "== tests"
 ctest --preset native -j"$jobs"
 ctest --preset sanitize -j"$jobs"
 ctest --preset fuzz
-ctest --preset linux-x11 -j"$jobs"
+ctest --preset linux -j"$jobs"
 
 echo "== the demo's pictures"
 pictures=$(mktemp -d)

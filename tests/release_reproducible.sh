@@ -32,7 +32,7 @@ done
 for zip in "$a"/*-win32.zip "$a"/*-win64.zip; do
     ! unzip -p "$zip" README.txt | grep -q '](docs/' || { echo "FAIL: README.txt in $(basename "$zip") links docs/"; failed=1; }
 done
-tarball=$(ls "$a"/*-linux-x11.tar.gz)
+tarball=$(ls "$a"/*-linux.tar.gz)
 ! tar -xzOf "$tarball" --wildcards '*/README.md' | grep -q '](docs/' ||
     { echo "FAIL: README.md in $(basename "$tarball") links docs/"; failed=1; }
 listed=$(tar -tzf "$tarball" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')

@@ -1,0 +1,30 @@
+// A desktop that the Linux build can work on (X11, sway, KWin): the window half of the
+// seam as an object, so that the one binary picks its desktop when it starts, as a
+// windowing library picks X11 or Wayland. Each operation keeps the contract of its
+// namesake in window_operations.h; handles are each host's own. The error box is not
+// here: it goes to standard error, and to an X display where one is reachable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/seam_types.h"
+
+namespace quindarvel {
+
+class DesktopHost {
+public:
+    virtual ~DesktopHost() = default;
+
+    virtual void EnumWindows(EnumWindowsProc proc, void* context) = 0;
+    // The window's title as bytes (UTF-8 where the desktop says so); empty for a
+    // window without one or gone.
+    virtual const std::string& Title(WindowHandle window) = 0;
+    virtual void GetWindowRect(WindowHandle window, WindowRect* rect) = 0;
+    // kWsVisible, kWsMinimize and kWsMaximize as they apply; 0 for a window gone.
+    virtual std::int32_t Style(WindowHandle window) = 0;
+    virtual void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
+                              std::int32_t cy) = 0;
+};
+
+}  // namespace quindarvel

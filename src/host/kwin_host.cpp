@@ -1,0 +1,242 @@
+// The KWin host's bus work, through sd-bus. A script is written to a private folder,
+// loaded with org.kde.kwin.Scripting.loadScript under a name of the run's own, run
+// through its object, and unloaded once its report has come; the report is a call to
+// the host's own object, taken only from the connection that owns org.kde.KWin.
+// Every wait is bounded: a KWin that stops answering ends the run with a report.
+#include "host/kwin_host.h"
+
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "base/failure.h"
+
+namespace quindarvel::kwin {
+namespace {
+
+constexpr const char* kKWin = "org.kde.KWin";
+constexpr auto kPatience = std::chrono::seconds(5);
+// How long a window is given to take a placed rectangle, and how long it must hold
+// still at another one (a minimum size, size steps) for that to be its answer.
+constexpr auto kPlacing = std::chrono::seconds(1);
+constexpr auto kStill = std::chrono::milliseconds(60);
+
+std::unique_ptr<Host> the_host;
+std::string kwin_owner;  // the unique name of the connection that owns org.kde.KWin
+
+void TakeDown() { the_host.reset(); }
+
+[[noreturn]] void Unanswered(const std::string& what) {
+    RaiseFailure(FailureKind::EInOutError, "KWin did not " + what);
+}
+
+std::string Owner(sd_bus* bus) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    std::string owner;
+    const char* name = nullptr;
+    if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "GetNameOwner", &error, &reply, "s",
+                           kKWin) >= 0 &&
+        sd_bus_message_read(reply, "s", &name) >= 0 && name != nullptr) {
+        owner = name;
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    return owner;
+}
+
+// Calls a method of KWin's; true when it answered without an error. An int32 answer
+// goes to *answer when given.
+bool CallKWin(sd_bus* bus, const std::string& path, const char* interface, const char* method,
+              const char* types, std::int32_t* answer, const char* first = nullptr,
+              const char* second = nullptr) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    int r;
+    if (second != nullptr) {
+        r = sd_bus_call_method(bus, kKWin, path.c_str(), interface, method, &error, &reply, types,
+                               first, second);
+    } else if (first != nullptr) {
+        r = sd_bus_call_method(bus, kKWin, path.c_str(), interface, method, &error, &reply, types,
+                               first);
+    } else {
+        r = sd_bus_call_method(bus, kKWin, path.c_str(), interface, method, &error, &reply,
+                               nullptr);
+    }
+    if (r >= 0 && answer != nullptr && sd_bus_message_read(reply, "i", answer) < 0) r = -1;
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    return r >= 0;
+}
+
+// The bus callback for the host's own object: a script's report.
+int OnReport(sd_bus_message* message, void* report, sd_bus_error*) {
+    if (!sd_bus_message_is_method_call(message, kReportInterface, kReportMethod)) return 0;
+    const char* sender = sd_bus_message_get_sender(message);
+    const char* text = nullptr;
+    if (sender == nullptr || kwin_owner != sender || sd_bus_message_read(message, "s", &text) < 0 ||
+        text == nullptr) {
+        return sd_bus_reply_method_errorf(message, SD_BUS_ERROR_ACCESS_DENIED, "not from KWin");
+    }
+    auto* r = static_cast<ScriptReport*>(report);
+    r->text = text;
+    r->arrived = true;
+    return sd_bus_reply_method_return(message, "");
+}
+
+}  // namespace
+
+Host* Host::Connect() {
+    static bool tried = false;
+    if (tried) return the_host.get();
+    tried = true;
+    sd_bus* bus = nullptr;
+    if (sd_bus_open_user(&bus) < 0) return nullptr;
+    sd_bus_set_method_call_timeout(bus, std::chrono::microseconds(kPatience).count());
+    kwin_owner = Owner(bus);
+    if (kwin_owner.empty()) {
+        sd_bus_flush_close_unref(bus);
+        return nullptr;
+    }
+    the_host.reset(new Host(bus));
+    std::atexit(TakeDown);
+    return the_host.get();
+}
+
+Host::Host(sd_bus* bus) : bus_(bus) {
+    const char* unique = nullptr;
+    if (sd_bus_get_unique_name(bus_, &unique) >= 0 && unique != nullptr) service_ = unique;
+    sd_bus_add_object(bus_, nullptr, kReportPath, OnReport, &report_);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string pattern = std::string(runtime != nullptr && *runtime != '\0' ? runtime : "/tmp") +
+                          "/quindarvel-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
+}
+
+Host::~Host() {
+    if (!folder_.empty()) rmdir(folder_.c_str());
+    sd_bus_flush_close_unref(bus_);
+}
+
+std::vector<Window> Host::Run(const std::string& script) {
+    if (folder_.empty()) Unanswered("get a script: no folder could be made for it");
+    const int number = scripts_run_++;
+    const std::string path = folder_ + "/" + std::to_string(number) + ".js";
+    const std::string name =
+        "quindarvel-" + std::to_string(getpid()) + "-" + std::to_string(number);
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        const bool written = std::fwrite(script.data(), 1, script.size(), file) == script.size();
+        if (std::fclose(file) != 0 || !written) Unanswered("get a script: it could not be written");
+    } else {
+        Unanswered("get a script: it could not be written");
+    }
+    report_.arrived = false;
+    std::int32_t id = -1;
+    bool ran = CallKWin(bus_, "/Scripting", "org.kde.kwin.Scripting", "loadScript", "ss", &id,
+                        path.c_str(), name.c_str()) &&
+               id >= 0;
+    if (ran) {
+        const std::string kwin5 = "/" + std::to_string(id);
+        const std::string kwin6 = "/Scripting/Script" + std::to_string(id);
+        if (paths_known_) {
+            ran = CallKWin(bus_, kwin6_paths_ ? kwin6 : kwin5, "org.kde.kwin.Script", "run", "",
+                           nullptr);
+        } else {
+            ran = CallKWin(bus_, kwin5, "org.kde.kwin.Script", "run", "", nullptr);
+            kwin6_paths_ = !ran;
+            if (!ran) ran = CallKWin(bus_, kwin6, "org.kde.kwin.Script", "run", "", nullptr);
+            paths_known_ = ran;
+        }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (ran && !report_.arrived) {
+        const int r = sd_bus_process(bus_, nullptr);
+        if (r < 0) break;
+        if (r > 0) continue;
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) break;
+        sd_bus_wait(bus_, std::chrono::duration_cast<std::chrono::microseconds>(left).count());
+    }
+    CallKWin(bus_, "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s", nullptr,
+             name.c_str());
+    std::remove(path.c_str());
+    if (!ran) Unanswered("run quindarvel's script (org.kde.kwin.Scripting)");
+    if (!report_.arrived) Unanswered("report back from quindarvel's script in time");
+    auto windows = ReadReport(report_.text);
+    if (!windows) Unanswered("report the windows in a form quindarvel reads");
+    return std::move(*windows);
+}
+
+void Host::Take(const std::vector<Window>& windows) {
+    windows_.clear();
+    for (const Window& w : windows) {
+        auto [it, added] =
+            handles_.try_emplace(w.id, static_cast<WindowHandle>(handles_.size() + 1));
+        windows_[it->second] = w;
+    }
+}
+
+const Window* Host::Find(WindowHandle window) const {
+    const auto it = windows_.find(window);
+    return it != windows_.end() ? &it->second : nullptr;
+}
+
+void Host::EnumWindows(EnumWindowsProc proc, void* context) {
+    const std::vector<Window> windows = Run(ListScript(service_));
+    Take(windows);
+    for (const Window& w : windows) {
+        if (!proc(handles_.at(w.id), context)) break;
+    }
+}
+
+const std::string& Host::Title(WindowHandle window) {
+    static const std::string none;
+    const Window* w = Find(window);
+    return w != nullptr ? w->title : none;
+}
+
+void Host::GetWindowRect(WindowHandle window, WindowRect* rect) {
+    if (const Window* w = Find(window)) *rect = w->outer;
+}
+
+std::int32_t Host::Style(WindowHandle window) {
+    const Window* w = Find(window);
+    if (w == nullptr) return 0;
+    std::uint32_t style = w->minimized ? kWsMinimize : kWsVisible;
+    if (w->fullscreen) style |= kWsMaximize;
+    return static_cast<std::int32_t>(style);
+}
+
+void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
+                        std::int32_t cy) {
+    const Window* target = Find(window);
+    if (target == nullptr) return;
+    const std::string id = target->id;
+    const WindowRect wanted = PlacedRect(x, y, cx, cy);
+    Take(Run(PlaceScript(service_, id, x, y, cx, cy)));
+    // Until the window shows the rectangle, or holds still at another one.
+    const auto start = std::chrono::steady_clock::now();
+    auto still_since = start;
+    std::optional<WindowRect> last;
+    for (;;) {
+        const Window* now = Find(window);
+        if (now == nullptr || now->outer == wanted) return;
+        const auto at = std::chrono::steady_clock::now();
+        if (!last || !(*last == now->outer)) {
+            last = now->outer;
+            still_since = at;
+        } else if (at - still_since >= kStill) {
+            return;
+        }
+        if (at - start >= kPlacing) return;
+        usleep(2000);
+        Take(Run(ListScript(service_)));
+    }
+}
+
+}  // namespace quindarvel::kwin

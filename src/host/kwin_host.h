@@ -1,0 +1,64 @@
+// The KWin host (KDE Plasma on Wayland): KWin runs small scripts of the host's, loaded
+// over the session bus, which read the windows and set a window's frame geometry and
+// report back by calling a method the host exports on its own bus connection.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/desktop_host.h"
+#include "host/kwin_script.h"
+
+struct sd_bus;
+
+namespace quindarvel::kwin {
+
+// What the last script reported.
+struct ScriptReport {
+    std::string text;
+    bool arrived = false;
+};
+
+class Host final : public DesktopHost {
+public:
+    // The host of this run, or nullptr when the session bus has no org.kde.KWin.
+    static Host* Connect();
+
+    ~Host() override;
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    void EnumWindows(EnumWindowsProc proc, void* context) override;
+    const std::string& Title(WindowHandle window) override;
+    void GetWindowRect(WindowHandle window, WindowRect* rect) override;
+    std::int32_t Style(WindowHandle window) override;
+    void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
+                      std::int32_t cy) override;
+
+private:
+    explicit Host(sd_bus* bus);
+    // Has KWin run the script and returns the windows it reported; raises a Failure
+    // when KWin doesn't.
+    std::vector<Window> Run(const std::string& script);
+    // Takes a report as the windows now known, handles given to new ids.
+    void Take(const std::vector<Window>& windows);
+    const Window* Find(WindowHandle window) const;
+
+    sd_bus* bus_;
+    std::string service_;  // the host's unique name on the bus
+    std::string folder_;   // where script files are written for KWin to read
+    int scripts_run_ = 0;
+    // Where KWin keeps a script's object: "/<id>" (KWin 5) or "/Scripting/Script<id>"
+    // (KWin 6); found on the first run.
+    bool kwin6_paths_ = false;
+    bool paths_known_ = false;
+    ScriptReport report_;  // filled in by the bus callback
+    // The handles given so far, one per KWin id for the whole run, and the windows of
+    // the last report by handle.
+    std::unordered_map<std::string, WindowHandle> handles_;
+    std::unordered_map<WindowHandle, Window> windows_;
+};
+
+}  // namespace quindarvel::kwin

@@ -1,0 +1,44 @@
+// The scripts the KWin host has KWin run, and the reading of what they report back:
+// pure functions over text and plain records, no D-Bus here (kwin_host.cpp holds that).
+// Each script ends by calling the method kReportMethod of interface kReportInterface
+// at path kReportPath on the caller's own bus connection, with one JSON string.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/seam_types.h"
+
+namespace quindarvel::kwin {
+
+inline constexpr const char* kReportPath = "/quindarvel";
+inline constexpr const char* kReportInterface = "org.quindarvel.Report";
+inline constexpr const char* kReportMethod = "Report";
+
+struct Window {
+    std::string id;     // KWin's internal id, a UUID
+    std::string title;  // UTF-8
+    WindowRect outer;   // the frame geometry: the frame users see, title bar included
+    bool minimized = false;
+    bool fullscreen = false;
+};
+
+// Lists every window that isn't part of the desktop's own furniture (desktop, panels,
+// notifications and the like), top of the stacking order first; works with KWin 5
+// (clientList and each window's stackingOrder) and KWin 6 (windowList and
+// workspace.stackingOrder). `service` is the bus name to report to.
+std::string ListScript(std::string_view service);
+
+// Gives the window with this id the frame geometry (x, y, cx, cy), then reports the
+// windows as ListScript does, so that the caller sees at once what KWin made of it.
+std::string PlaceScript(std::string_view service, std::string_view id, std::int32_t x,
+                        std::int32_t y, std::int32_t cx, std::int32_t cy);
+
+// The windows a script reported, in its order; nullopt for a report that is not such
+// a list.
+std::optional<std::vector<Window>> ReadReport(std::string_view json);
+
+}  // namespace quindarvel::kwin

@@ -1,0 +1,88 @@
+// The window half of the seam on Linux: the desktop is picked on the first window
+// operation (so a run without a configuration file touches none) and kept for the
+// run. sway when SWAYSOCK names a socket that answers; KDE Plasma's KWin when a
+// Wayland session's bus has org.kde.KWin; else the X display (an X11 session, or the
+// Xwayland windows of another compositor). The error box goes to standard error, then
+// to the X display where one is reachable, whichever desktop was picked.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "base/failure.h"
+#include "host/kwin_host.h"
+#include "host/sway_host.h"
+#include "host/window_operations.h"
+#include "host/x11_host.h"
+
+namespace quindarvel {
+namespace {
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+DesktopHost* Pick() {
+    if (Set("SWAYSOCK")) {
+        if (DesktopHost* sway = sway::Host::Connect()) return sway;
+    }
+    if (Set("WAYLAND_DISPLAY")) {
+        if (DesktopHost* kwin = kwin::Host::Connect()) return kwin;
+        if (!Set("DISPLAY")) {
+            RaiseFailure(FailureKind::EInOutError,
+                         "This Wayland desktop lets no program place another's windows (sway "
+                         "and KDE Plasma do), and there is no X display to work on");
+        }
+    }
+    return x11::Host::Connect(true);
+}
+
+DesktopHost& Desktop() {
+    static DesktopHost* picked = nullptr;
+    if (picked == nullptr) picked = Pick();
+    return *picked;
+}
+
+}  // namespace
+
+namespace WindowSystem {
+
+void EnumWindows(EnumWindowsProc proc, void* context) { Desktop().EnumWindows(proc, context); }
+
+std::int32_t GetWindowTextLengthA(WindowHandle window) {
+    const std::string& title = Desktop().Title(window);
+    return static_cast<std::int32_t>(std::min<std::size_t>(title.size(), INT32_MAX - 1));
+}
+
+std::int32_t GetWindowTextA(WindowHandle window, char* buf, std::int32_t size) {
+    if (size <= 0) return 0;
+    const std::string& title = Desktop().Title(window);
+    const std::size_t copied = std::min(title.size(), static_cast<std::size_t>(size) - 1);
+    std::memcpy(buf, title.data(), copied);
+    buf[copied] = '\0';
+    return static_cast<std::int32_t>(copied);
+}
+
+void GetWindowRect(WindowHandle window, WindowRect* rect) { Desktop().GetWindowRect(window, rect); }
+
+std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index) {
+    if (index != kGwlStyle) return 0;
+    return Desktop().Style(window);
+}
+
+void SetWindowPos(WindowHandle window, WindowHandle, std::int32_t x, std::int32_t y,
+                  std::int32_t cx, std::int32_t cy, std::uint32_t) {
+    Desktop().SetWindowPos(window, x, y, cx, cy);
+}
+
+void MessageBoxA(WindowHandle, const char* text, const char* title, std::uint32_t) {
+    std::fprintf(stderr, "%s\n", text);
+    std::fflush(stderr);
+    if (x11::Host* x = x11::Host::Connect(false)) x->ShowDialog(text, title);
+}
+
+}  // namespace WindowSystem
+}  // namespace quindarvel

@@ -1,0 +1,40 @@
+// The sway host: sway's IPC socket (SWAYSOCK), asked for its layout tree to enumerate
+// windows and told to run a placement command for each floating window zoomed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "host/desktop_host.h"
+#include "host/sway_tree.h"
+
+namespace quindarvel::sway {
+
+class Host final : public DesktopHost {
+public:
+    // The host of this run, or nullptr when SWAYSOCK names no socket that answers.
+    static Host* Connect();
+
+    ~Host() override;
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    void EnumWindows(EnumWindowsProc proc, void* context) override;
+    const std::string& Title(WindowHandle window) override;
+    void GetWindowRect(WindowHandle window, WindowRect* rect) override;
+    std::int32_t Style(WindowHandle window) override;
+    void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
+                      std::int32_t cy) override;
+
+private:
+    explicit Host(int socket) : socket_(socket) {}
+    // One request and its reply; false when the socket failed.
+    bool Ask(std::uint32_t type, const std::string& payload, std::string* reply);
+
+    int socket_;
+    // The windows of the last reading of the tree, by container id.
+    std::unordered_map<WindowHandle, Window> windows_;
+};
+
+}  // namespace quindarvel::sway

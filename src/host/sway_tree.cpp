@@ -1,0 +1,105 @@
+// Reading sway's tree. A window is a leaf container (no child nodes) of type "con" or
+// "floating_con"; its outer rectangle is its rect widened upward by its title bar
+// (deco_rect's height: sway keeps the title bar out of rect), so that a rectangle read
+// and a rectangle asked for with "resize set" and "move absolute position" are the same
+// thing.
+#include "host/sway_tree.h"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace quindarvel::sway {
+namespace {
+
+using nlohmann::json;
+
+std::int64_t Number(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
+}
+
+std::int32_t Coordinate(std::int64_t value) {
+    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(value < low ? low : value > high ? high : value);
+}
+
+const json& Children(const json& node, const char* key) {
+    static const json none = json::array();
+    const auto it = node.find(key);
+    return it != node.end() && it->is_array() ? *it : none;
+}
+
+std::optional<Window> AsWindow(const json& node, bool floating) {
+    const std::int64_t id = Number(node, "id");
+    if (id <= 0 || id > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    Window w;
+    w.id = static_cast<std::uint32_t>(id);
+    if (const auto name = node.find("name"); name != node.end() && name->is_string()) {
+        w.title = name->get<std::string>();
+    }
+    const json& rect = node.contains("rect") ? node["rect"] : json::object();
+    const json& deco = node.contains("deco_rect") ? node["deco_rect"] : json::object();
+    const std::int64_t bar = Number(deco, "height");
+    const std::int64_t x = Number(rect, "x"), y = Number(rect, "y") - bar;
+    w.outer = {Coordinate(x), Coordinate(y), Coordinate(x + Number(rect, "width")),
+               Coordinate(y + bar + Number(rect, "height"))};
+    w.floating = floating;
+    const auto visible = node.find("visible");
+    w.visible = visible != node.end() && visible->is_boolean() && visible->get<bool>();
+    w.fullscreen = Number(node, "fullscreen_mode") != 0;
+    return w;
+}
+
+// The leaves below node, in the tree's order; all of them tiled, or floating when node
+// is itself a floating window.
+void Leaves(const json& node, bool floating, std::vector<Window>& out) {
+    const json& nodes = Children(node, "nodes");
+    if (nodes.empty()) {
+        if (auto w = AsWindow(node, floating)) out.push_back(std::move(*w));
+        return;
+    }
+    for (const json& child : nodes) Leaves(child, false, out);
+}
+
+void Workspace(const json& workspace, std::vector<Window>& out) {
+    const json& floating = Children(workspace, "floating_nodes");
+    for (auto it = floating.rbegin(); it != floating.rend(); ++it) Leaves(*it, true, out);
+    for (const json& child : Children(workspace, "nodes")) Leaves(child, false, out);
+}
+
+void Walk(const json& node, std::vector<Window>& out) {
+    const auto type = node.find("type");
+    if (type != node.end() && *type == "workspace") {
+        Workspace(node, out);
+        return;
+    }
+    for (const json& child : Children(node, "nodes")) {
+        // sway's own output holding the scratchpad: hidden windows a user summons.
+        const auto name = child.find("name");
+        if (name != child.end() && *name == "__i3") continue;
+        Walk(child, out);
+    }
+}
+
+}  // namespace
+
+std::vector<Window> WindowsTopDown(std::string_view tree_json) {
+    const json tree = json::parse(tree_json, nullptr, false);
+    std::vector<Window> out;
+    if (tree.is_object()) Walk(tree, out);
+    return out;
+}
+
+std::string PlaceCommand(std::uint32_t id, std::int32_t x, std::int32_t y, std::int32_t cx,
+                         std::int32_t cy) {
+    // sway reads a size of 0 as "leave this one as it is"; the smallest size is asked
+    // for instead, and sway's minimum for floating windows applies.
+    if (cx < 1) cx = 1;
+    if (cy < 1) cy = 1;
+    return "[con_id=" + std::to_string(id) + "] resize set width " + std::to_string(cx) +
+           " px height " + std::to_string(cy) + " px, move absolute position " + std::to_string(x) +
+           " px " + std::to_string(y) + " px";
+}
+
+}  // namespace quindarvel::sway

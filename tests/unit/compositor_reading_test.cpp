@@ -1,0 +1,140 @@
+// What the Linux build reads from Wayland compositors, apart from any compositor: sway's
+// layout tree and placement command, KWin's scripts and their reports.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/kwin_script.h"
+#include "host/sway_tree.h"
+
+namespace quindarvel {
+namespace {
+
+// A trimmed GET_TREE reply: two outputs (the scratchpad's and one real), a workspace
+// with two floating windows (sway lists them bottom first), one of them with a title
+// bar and one without, a tiled split with two windows, and an untitled window on a
+// second workspace.
+constexpr const char* kTree = R"({
+  "id": 1, "type": "root", "name": "root", "nodes": [
+    {"id": 2, "type": "output", "name": "__i3", "nodes": [
+      {"id": 3, "type": "workspace", "name": "__i3_scratch", "nodes": [],
+       "floating_nodes": [
+         {"id": 90, "type": "floating_con", "name": "hidden", "nodes": [],
+          "rect": {"x": 0, "y": 0, "width": 10, "height": 10},
+          "deco_rect": {"x": 0, "y": 0, "width": 10, "height": 0}}]}]},
+    {"id": 4, "type": "output", "name": "HEADLESS-1", "nodes": [
+      {"id": 5, "type": "workspace", "name": "1",
+       "nodes": [
+         {"id": 10, "type": "con", "name": null, "layout": "splith", "nodes": [
+           {"id": 11, "type": "con", "name": "left tiled", "nodes": [], "visible": true,
+            "rect": {"x": 0, "y": 25, "width": 800, "height": 975},
+            "deco_rect": {"x": 0, "y": 0, "width": 800, "height": 25}},
+           {"id": 12, "type": "con", "name": "right tiled", "nodes": [], "visible": true,
+            "fullscreen_mode": 1,
+            "rect": {"x": 800, "y": 0, "width": 800, "height": 1000},
+            "deco_rect": {"x": 0, "y": 0, "width": 0, "height": 0}}]}],
+       "floating_nodes": [
+         {"id": 20, "type": "floating_con", "name": "bottom float", "nodes": [],
+          "visible": true,
+          "rect": {"x": 598, "y": 350, "width": 404, "height": 302},
+          "deco_rect": {"x": 598, "y": 325, "width": 404, "height": 25}},
+         {"id": 21, "type": "floating_con", "name": "top float", "nodes": [],
+          "visible": true,
+          "rect": {"x": -50, "y": 100, "width": 200, "height": 100},
+          "deco_rect": {"x": 0, "y": 0, "width": 0, "height": 0}}]},
+      {"id": 6, "type": "workspace", "name": "2", "floating_nodes": [], "nodes": [
+        {"id": 30, "type": "con", "nodes": [], "visible": false,
+         "rect": {"x": 0, "y": 0, "width": 1600, "height": 1000},
+         "deco_rect": {"x": 0, "y": 0, "width": 0, "height": 0}}]}]}]})";
+
+TEST(SwayTree, WindowsComeTopFirstWithTheirTitleBars) {
+    struct Expected {
+        std::uint32_t id;
+        std::string title;
+        WindowRect outer;
+        bool floating, visible, fullscreen;
+    };
+    const std::vector<Expected> expected = {
+        {21, "top float", {-50, 100, 150, 200}, true, true, false},
+        {20, "bottom float", {598, 325, 1002, 652}, true, true, false},
+        {11, "left tiled", {0, 0, 800, 1000}, false, true, false},
+        {12, "right tiled", {800, 0, 1600, 1000}, false, true, true},
+        {30, "", {0, 0, 1600, 1000}, false, false, false},
+    };
+    const std::vector<sway::Window> windows = sway::WindowsTopDown(kTree);
+    ASSERT_EQ(windows.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(windows[i].id, expected[i].id);
+        EXPECT_EQ(windows[i].title, expected[i].title);
+        EXPECT_EQ(windows[i].outer, expected[i].outer);
+        EXPECT_EQ(windows[i].floating, expected[i].floating);
+        EXPECT_EQ(windows[i].visible, expected[i].visible);
+        EXPECT_EQ(windows[i].fullscreen, expected[i].fullscreen);
+    }
+}
+
+TEST(SwayTree, WhatIsNoTreeHoldsNoWindows) {
+    for (const char* reply : {"", "not json", "[]", "{\"nodes\": 3}", "{\"nodes\": [1, 2]}",
+                              R"({"nodes": [{"type": "workspace", "floating_nodes":
+                                 [{"id": -4, "nodes": []}, {"id": 5000000000}]}]})"}) {
+        SCOPED_TRACE(reply);
+        EXPECT_TRUE(sway::WindowsTopDown(reply).empty());
+    }
+}
+
+TEST(SwayTree, PlacementSizesBeforeItMoves) {
+    EXPECT_EQ(sway::PlaceCommand(21, -40, 12, 781, 625),
+              "[con_id=21] resize set width 781 px height 625 px, "
+              "move absolute position -40 px 12 px");
+    // sway reads 0 as "unchanged": the smallest size is asked for instead.
+    EXPECT_EQ(sway::PlaceCommand(7, 5, 6, 0, -3),
+              "[con_id=7] resize set width 1 px height 1 px, move absolute position 5 px 6 px");
+}
+
+TEST(KWinReport, ReadsWindowsInTheirOrder) {
+    const auto windows = kwin::ReadReport(R"([
+        {"id": "{b}", "title": "Top \u00e9", "x": 10, "y": 20, "width": 300, "height": 237,
+         "minimized": false, "fullscreen": true},
+        {"id": "{a}", "title": "Bottom", "x": -5.5, "y": 0.4, "width": 100.5, "height": 50,
+         "minimized": true}])");
+    ASSERT_TRUE(windows.has_value());
+    ASSERT_EQ(windows->size(), 2u);
+    EXPECT_EQ((*windows)[0].id, "{b}");
+    EXPECT_EQ((*windows)[0].title, "Top \xc3\xa9");
+    EXPECT_EQ((*windows)[0].outer, (WindowRect{10, 20, 310, 257}));
+    EXPECT_TRUE((*windows)[0].fullscreen);
+    EXPECT_FALSE((*windows)[0].minimized);
+    // KWin 6 keeps fractional geometry: whole pixels, rounded half away from zero.
+    EXPECT_EQ((*windows)[1].outer, (WindowRect{-6, 0, 95, 50}));
+    EXPECT_TRUE((*windows)[1].minimized);
+}
+
+TEST(KWinReport, AReportOfAnotherShapeIsRefused) {
+    for (const char* report : {"", "{}", "[1]", R"([{"title": "no id"}])", R"([{"id": 4}])"}) {
+        SCOPED_TRACE(report);
+        EXPECT_FALSE(kwin::ReadReport(report).has_value());
+    }
+    // Fields of the wrong kind read as absent rather than ending the run.
+    const auto odd = kwin::ReadReport(R"([{"id": "x", "title": 3, "x": "1", "minimized": 1}])");
+    ASSERT_TRUE(odd.has_value());
+    EXPECT_EQ((*odd)[0].title, "");
+    EXPECT_EQ((*odd)[0].outer, (WindowRect{0, 0, 0, 0}));
+    EXPECT_FALSE((*odd)[0].minimized);
+}
+
+// Names and ids go into a script as JSON string literals, which JavaScript reads as its
+// own: nothing in them can end the literal.
+TEST(KWinScript, NamesAndIdsStayInsideTheirQuotes) {
+    const std::string id = "{x\"); workspace.slay(\"}\\";
+    const std::string place = kwin::PlaceScript(":1.42", id, -40, 12, 781, 625);
+    EXPECT_NE(place.find(R"("{x\"); workspace.slay(\"}\\")"), std::string::npos) << place;
+    EXPECT_NE(place.find("{x: -40, y: 12, width: 781, height: 625}"), std::string::npos);
+    EXPECT_NE(place.find(R"(quindarvelReport(":1.42"))"), std::string::npos);
+    const std::string list = kwin::ListScript(":1.\"7");
+    EXPECT_NE(list.find(R"(quindarvelReport(":1.\"7"))"), std::string::npos) << list;
+}
+
+}  // namespace
+}  // namespace quindarvel
