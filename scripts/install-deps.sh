@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs, on a Debian machine, what building and testing quindarvel needs: the
 # native toolchain with GoogleTest, MinGW-w64 for both Windows targets, Wine (32- and
-# 64-bit), Xvfb, XCB, xterm and the window managers of the X11 tests, and any further
-# packages named on the command line. Packages
-# already present are left alone; nothing is fetched then.
+# 64-bit), Xvfb, XCB, xterm and the window managers of the X11 tests, sd-bus and a JSON
+# library for the Wayland desktops, sway, KWin and GTK for their tests, and any
+# further packages named on the command line. Packages already present are left
+# alone; nothing is fetched then.
 set -euo pipefail
 
 packages=(cmake make g++ libgtest-dev clang-format clang libclang-rt-14-dev
@@ -11,7 +12,8 @@ packages=(cmake make g++ libgtest-dev clang-format clang libclang-rt-14-dev
           wine wine32:i386 wine64 xvfb
           zip unzip pkg-config libxcb1-dev openbox twm jwm fluxbox icewm pekwm i3-wm metacity
           compiz-core compiz-plugins compiz-gnome dbus x11-utils xterm
-          libsystemd-dev nlohmann-json3-dev "$@")
+          libsystemd-dev nlohmann-json3-dev
+          sway kwin-wayland kwin-style-breeze libgtk-3-dev libglib2.0-bin "$@")
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

@@ -25,6 +25,10 @@ public:
     virtual std::int32_t Style(WindowHandle window) = 0;
     virtual void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                               std::int32_t cy) = 0;
+    // Makes every placement asked for so far take effect. A host may hold placements
+    // until then (answering GetWindowRect with the rectangle asked for); it is called
+    // before the error box and at the end of the run.
+    virtual void Finish() {}
 };
 
 }  // namespace quindarvel

@@ -40,9 +40,38 @@ DesktopHost* Pick() {
     return x11::Host::Connect(true);
 }
 
+DesktopHost* picked = nullptr;
+
+// The placements a host held; false, with the failure's message, when the desktop
+// stopped answering first.
+bool FinishDesktop(std::string* problem) {
+    if (picked == nullptr) return true;
+    try {
+        picked->Finish();
+        return true;
+    } catch (const Failure& failure) {
+        *problem = failure.message;
+        return false;
+    }
+}
+
+// At the end of the run, after its report: a desktop that stopped answering before the
+// held placements were made still ends the run with status 1.
+void FinishAtExit() {
+    std::string problem;
+    if (!FinishDesktop(&problem)) {
+        std::fprintf(stderr, "%s.\n", problem.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
 DesktopHost& Desktop() {
-    static DesktopHost* picked = nullptr;
-    if (picked == nullptr) picked = Pick();
+    if (picked == nullptr) {
+        picked = Pick();
+        // Registered after the host's own ending, so it runs before it.
+        std::atexit(FinishAtExit);
+    }
     return *picked;
 }
 
@@ -79,6 +108,10 @@ void SetWindowPos(WindowHandle window, WindowHandle, std::int32_t x, std::int32_
 }
 
 void MessageBoxA(WindowHandle, const char* text, const char* title, std::uint32_t) {
+    // What the entries before the failure did is seen while the box waits; a desktop
+    // that stopped answering meanwhile adds nothing to this report.
+    std::string problem;
+    FinishDesktop(&problem);
     std::fprintf(stderr, "%s\n", text);
     std::fflush(stderr);
     if (x11::Host* x = x11::Host::Connect(false)) x->ShowDialog(text, title);

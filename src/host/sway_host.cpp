@@ -120,7 +120,11 @@ const std::string& Host::Title(WindowHandle window) {
 
 void Host::GetWindowRect(WindowHandle window, WindowRect* rect) {
     const auto it = windows_.find(window);
-    if (it != windows_.end()) *rect = it->second.outer;
+    if (it == windows_.end()) return;
+    *rect = it->second.outer;
+    for (const Placement& p : held_) {
+        if (p.window == window) *rect = PlacedRect(p.x, p.y, p.cx, p.cy);
+    }
 }
 
 std::int32_t Host::Style(WindowHandle window) {
@@ -137,10 +141,27 @@ void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std
     const auto it = windows_.find(window);
     // A tiled window's size is the layout's: it is left as it is.
     if (it == windows_.end() || !it->second.floating) return;
-    // sway has taken the rectangle once it answers, and the next reading of the tree
-    // shows it. A command that failed (the window went meanwhile) leaves nothing to do.
+    for (Placement& p : held_) {
+        if (p.window == window) {
+            p = {window, x, y, cx, cy};
+            return;
+        }
+    }
+    held_.push_back({window, x, y, cx, cy});
+}
+
+// All in one request, each command naming its window; one that fails (its window went
+// meanwhile) leaves the others done.
+void Host::Finish() {
+    if (held_.empty()) return;
+    std::string commands;
+    for (const Placement& p : held_) {
+        if (!commands.empty()) commands += "; ";
+        commands += PlaceCommand(p.window, p.x, p.y, p.cx, p.cy);
+    }
+    held_.clear();
     std::string reply;
-    if (!Ask(kRunCommand, PlaceCommand(window, x, y, cx, cy), &reply)) Lost();
+    if (!Ask(kRunCommand, commands, &reply)) Lost();
 }
 
 }  // namespace quindarvel::sway

@@ -1,10 +1,15 @@
 // The sway host: sway's IPC socket (SWAYSOCK), asked for its layout tree to enumerate
-// windows and told to run a placement command for each floating window zoomed.
+// windows and told at the end of the run to place each floating window zoomed. The
+// placements are held till then because sway drops a second placement of a window
+// whose program hasn't yet answered the first (two entries naming one window), and
+// nothing sway reports tells when it has: held, each window gets one placement, its
+// last, while the rules see the rectangles asked for.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "host/desktop_host.h"
 #include "host/sway_tree.h"
@@ -26,6 +31,7 @@ public:
     std::int32_t Style(WindowHandle window) override;
     void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                       std::int32_t cy) override;
+    void Finish() override;
 
 private:
     explicit Host(int socket) : socket_(socket) {}
@@ -35,6 +41,12 @@ private:
     int socket_;
     // The windows of the last reading of the tree, by container id.
     std::unordered_map<WindowHandle, Window> windows_;
+    // The placements held, in the order first asked for, each window's last one.
+    struct Placement {
+        WindowHandle window;
+        std::int32_t x, y, cx, cy;
+    };
+    std::vector<Placement> held_;
 };
 
 }  // namespace quindarvel::sway

@@ -1,0 +1,235 @@
+// End-to-end tests of the Linux build under a headless Wayland compositor, run once
+// under sway and once under KWin (QV_COMPOSITOR says which). The fixture makes GTK
+// windows, places them through the compositor and reads their outer rectangles, their
+// stacking order and the focus its own way, so the tests check the rectangles the
+// rules give independently of how quindarvel reads them.
+// Usage: wayland_tests <quindarvel> <quindarvel-check> <wl_fixture> [gtest flags]
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/support.h"
+#include "zoom/growth.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Folder;
+using e2e::Hex;
+using e2e::Rect;
+
+std::string g_exe, g_check, g_fixture;
+
+bool Sway() { return std::string(std::getenv("QV_COMPOSITOR")) == "sway"; }
+
+// A window the fixture makes, and the outer rectangle it is given before the run.
+struct WlWin {
+    std::string title;
+    Rect at;
+};
+
+struct Snapshot {
+    std::vector<Rect> rects;
+    std::vector<int> stack;  // own windows, top to bottom
+    int focus = -1;
+};
+
+class Fixture {
+public:
+    explicit Fixture(const std::vector<WlWin>& windows)
+        : client_({g_fixture}, Lines(windows), 30000) {
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const Rect& r = windows[i].at;
+            const std::string placed =
+                client_.Command("place " + std::to_string(i) + " " + std::to_string(r.left) + " " +
+                                    std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
+                                    " " + std::to_string(r.bottom - r.top),
+                                30000);
+            if (placed != "placed") throw std::runtime_error("the fixture did not place a window");
+        }
+    }
+
+    Snapshot Dump() {
+        Snapshot s;
+        for (const std::string& line : client_.Lines("dump", 30000)) {
+            std::istringstream in(line);
+            std::string kind;
+            in >> kind;
+            if (kind == "win") {
+                int index = 0;
+                Rect r{};
+                in >> index >> r.left >> r.top >> r.right >> r.bottom;
+                s.rects.push_back(r);
+            } else if (kind == "stack") {
+                for (int i; in >> i;) s.stack.push_back(i);
+            } else if (kind == "focus") {
+                in >> s.focus;
+            }
+        }
+        return s;
+    }
+
+    std::string Command(const std::string& line) { return client_.Command(line, 30000); }
+
+private:
+    static std::vector<std::string> Lines(const std::vector<WlWin>& windows) {
+        std::vector<std::string> lines;
+        for (const WlWin& w : windows) lines.push_back("window 200 150 " + Hex(w.title));
+        return lines;
+    }
+
+    e2e::FixtureClient client_;
+};
+
+struct Outcome {
+    int status;
+    std::string err;
+};
+
+Outcome RunBuild(const std::optional<std::string>& config) {
+    Folder dir;
+    if (config) dir.Write("quindarvel.cfg", *config);
+    fs::copy_file(g_exe, dir.path() / "quindarvel");
+    const std::string err_path = (dir.path() / "stderr").string();
+    const pid_t pid = e2e::Spawn({(dir.path() / "quindarvel").string()}, dir.path(), err_path);
+    Outcome run{e2e::WaitFor(pid, 30000), ""};
+    std::ifstream in(err_path, std::ios::binary);
+    run.err.assign(std::istreambuf_iterator<char>(in), {});
+    return run;
+}
+
+Rect Zoomed(const Rect& r, std::int32_t percentage) {
+    const auto p = quindarvel::ComputePlacement(
+        {static_cast<std::int32_t>(r.left), static_cast<std::int32_t>(r.top),
+         static_cast<std::int32_t>(r.right), static_cast<std::int32_t>(r.bottom)},
+        percentage);
+    return {p->x, p->y, static_cast<long>(p->x) + p->cx, static_cast<long>(p->y) + p->cy};
+}
+
+void ExpectStackAndFocusKept(const Snapshot& before, const Snapshot& after) {
+    EXPECT_EQ(after.stack, before.stack);
+    EXPECT_EQ(after.focus, before.focus);
+}
+
+TEST(Wayland, ZoomsWindowsExactlyAndKeepsStackAndFocus) {
+    Fixture fixture({{"qw-basic target", {100, 100, 500, 400}},
+                     {"qw-shrink", {700, 150, 1001, 351}},
+                     {"qw-other", {100, 600, 300, 750}}});
+    const Snapshot before = fixture.Dump();
+    ASSERT_EQ(before.rects[0], (Rect{100, 100, 500, 400}));
+    const Outcome run = RunBuild("QW-BASIC TARGET\r\n25\r\nqw-shrink\r\n-10\r\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Snapshot after = fixture.Dump();
+    EXPECT_EQ(after.rects, (std::vector<Rect>{Zoomed(before.rects[0], 25),
+                                              Zoomed(before.rects[1], -10), before.rects[2]}));
+    ExpectStackAndFocusKept(before, after);
+}
+
+// Of several matches, the bottom-most in the stacking order, also after a window
+// lower down was raised to the top before the run.
+TEST(Wayland, TheBottomMostMatchIsZoomedAfterARaise) {
+    Fixture fixture({{"qw-last one", {100, 100, 300, 200}},
+                     {"qw-last two", {500, 100, 700, 200}},
+                     {"qw-last three", {900, 100, 1100, 200}}});
+    Snapshot before = fixture.Dump();
+    ASSERT_EQ(before.stack.size(), 3u);
+    const int bottom = before.stack.back();
+    EXPECT_EQ(fixture.Command("raise " + std::to_string(bottom)), "raised");
+    before = fixture.Dump();
+    ASSERT_EQ(before.stack.front(), bottom) << "the raise did not take";
+    const int now_bottom = before.stack.back();
+    const Outcome run = RunBuild("qw-last\r\n50\r\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Snapshot after = fixture.Dump();
+    std::vector<Rect> expected = before.rects;
+    expected[static_cast<std::size_t>(now_bottom)] =
+        Zoomed(before.rects[static_cast<std::size_t>(now_bottom)], 50);
+    EXPECT_EQ(after.rects, expected);
+    ExpectStackAndFocusKept(before, after);
+}
+
+// Two entries on one window compound, and a window shrunk to nothing ends at the
+// compositor's smallest size without ending the run.
+TEST(Wayland, TwoEntriesOnOneWindowCompound) {
+    Fixture fixture({{"qw-twice", {300, 200, 700, 500}}});
+    const Snapshot before = fixture.Dump();
+    const Outcome run = RunBuild("qw-twice\n20\nqw-twice\n-30\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fixture.Dump().rects[0], Zoomed(Zoomed(before.rects[0], 20), -30));
+}
+
+TEST(Wayland, ABadLineEndsTheRunWithStatusOne) {
+    Fixture fixture({{"qw-fail one", {100, 100, 300, 200}}, {"qw-fail two", {500, 100, 700, 200}}});
+    const Snapshot before = fixture.Dump();
+    const Outcome run =
+        RunBuild("qw-fail one\r\n10\r\nqw-fail two\r\nabc\r\nqw-fail two\r\n10\r\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(std::regex_match(
+        run.err, std::regex("Exception EConvertError in module quindarvel at "
+                            "[0-9A-F]{8}\\.\n'abc' is not a valid integer value\\.\n")))
+        << run.err;
+    EXPECT_EQ(fixture.Dump().rects,
+              (std::vector<Rect>{Zoomed(before.rects[0], 10), before.rects[1]}));
+}
+
+// A tiled window's size is the layout's: the run leaves it, and the layout, as they are.
+TEST(Wayland, ATiledWindowIsLeftAsItIs) {
+    if (!Sway()) GTEST_SKIP() << "KWin places every window freely";
+    Fixture fixture({{"qt-tiled", {0, 0, 0, 0}}, {"qw-floating", {900, 300, 1200, 500}}});
+    const Snapshot before = fixture.Dump();
+    const Outcome run = RunBuild("qt-tiled\n25\nqw-floating\n10\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Snapshot after = fixture.Dump();
+    EXPECT_EQ(after.rects, (std::vector<Rect>{before.rects[0], Zoomed(before.rects[1], 10)}));
+    ExpectStackAndFocusKept(before, after);
+}
+
+// The check program predicts what the run then does.
+TEST(Wayland, TheCheckPredictsTheRun) {
+    Fixture fixture(
+        {{"qw-check one", {300, 200, 700, 500}}, {"qw-check two", {900, 200, 1101, 351}}});
+    const Snapshot before = fixture.Dump();
+    const std::string config = "qw-check one\n25\nqw-check two\n-10\nqw-check two\n20\n";
+    Folder dir;
+    dir.Write("quindarvel.cfg", config);
+    const e2e::CheckOutcome checked = e2e::RunCheckProgram(g_check, dir.path(), {"--json"}, {});
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    const std::vector<Rect> expected = {Zoomed(before.rects[0], 25),
+                                        Zoomed(Zoomed(before.rects[1], -10), 20)};
+    const auto predicted = e2e::PredictedRects(checked.out);
+    ASSERT_EQ(predicted.size(), 3u) << checked.out;
+    EXPECT_EQ(predicted[0].second, expected[0]);
+    EXPECT_EQ(predicted[2].second, expected[1]);
+    EXPECT_EQ(fixture.Dump().rects, before.rects) << "the check changed a window";
+    const Outcome run = RunBuild(config);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fixture.Dump().rects, expected);
+}
+
+TEST(Wayland, NoConfigurationTouchesNoDesktop) {
+    const Outcome run = RunBuild(std::nullopt);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <quindarvel> <quindarvel-check> <wl_fixture>\n", argv[0]);
+        return 2;
+    }
+    g_exe = fs::absolute(argv[1]).string();
+    g_check = fs::absolute(argv[2]).string();
+    g_fixture = fs::absolute(argv[3]).string();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Runs a command under a headless Wayland compositor of its own, then takes it down.
+# Usage: with_wayland.sh <sway|kwin> <command...>
+#   sway  runs as an ordinary user (it refuses root: as root, the user "qvwayland" is
+#         made for it), on wlroots' headless backend, with a runtime folder of its own;
+#         windows titled "qw-..." float, any other is tiled.
+#   kwin  runs KDE Plasma's kwin_wayland on a virtual output, with a session bus, a
+#         runtime folder and a home of its own. Debian's binary carries a file
+#         capability that a container may refuse to honour, so a copy of it runs.
+# Neither starts Xwayland: KWin would remove other X servers' sockets from /tmp. The
+# command finds the compositor in QV_COMPOSITOR, and SWAYSOCK or the session bus,
+# WAYLAND_DISPLAY and XDG_RUNTIME_DIR as a program of that desktop would; DISPLAY is
+# unset.
+set -euo pipefail
+compositor=$1
+shift
+pid=""
+fail() {
+    echo "with_wayland.sh: $compositor did not start; it said:" >&2
+    cat "$work/log" >&2 || true
+    exit 1
+}
+# The second half of "kwin": on the session bus made for it.
+if [ "$compositor" = kwin-on-bus ]; then
+    compositor=kwin
+    work=$1
+    shift
+    export QV_COMPOSITOR=kwin
+    trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi' EXIT
+    mkdir -p "$work/bin"
+    cp /usr/bin/kwin_wayland "$work/bin/kwin_wayland"
+    "$work/bin/kwin_wayland" --virtual --width 1600 --height 1000 --no-lockscreen \
+        --no-global-shortcuts --no-kactivities --socket qv-wayland >"$work/log" 2>&1 &
+    pid=$!
+    ready() {
+        [ -S "$XDG_RUNTIME_DIR/qv-wayland" ] &&
+            gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+                --method org.freedesktop.DBus.NameHasOwner org.kde.KWin 2>/dev/null | grep -q true
+    }
+    for _ in $(seq 150); do ready && break; sleep 0.1; done
+    ready || fail
+    export WAYLAND_DISPLAY=qv-wayland
+    "$@"
+    exit $?
+fi
+work=$(mktemp -d)
+chmod 755 "$work"
+cleanup() {
+    if [ -n "$pid" ]; then kill "$pid" >/dev/null 2>&1 || true; wait "$pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
+export QV_COMPOSITOR=$compositor
+# GTK test windows need no accessibility bus.
+export NO_AT_BRIDGE=1
+
+case $compositor in
+    sway)
+        runtime=$work/runtime
+        mkdir -m 700 "$runtime"
+        cat >"$work/config" <<'CONFIG'
+output HEADLESS-1 mode 1600x1000 position 0 0
+xwayland disable
+default_border normal
+default_floating_border normal
+focus_on_window_activation none
+for_window [title="^qw-"] floating enable
+CONFIG
+        as=()
+        if [ "$(id -u)" -eq 0 ]; then
+            id qvwayland >/dev/null 2>&1 || useradd --system --no-create-home qvwayland
+            chown qvwayland "$runtime" "$work/config"
+            as=(runuser -u qvwayland --)
+        fi
+        "${as[@]}" env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$runtime" \
+            WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+            sway -c "$work/config" >"$work/log" 2>&1 &
+        pid=$!
+        for _ in $(seq 100); do
+            sock=$(ls "$runtime"/sway-ipc.*.sock 2>/dev/null | head -n1 || true)
+            if [ -n "$sock" ] && SWAYSOCK=$sock swaymsg -t get_version >/dev/null 2>&1; then break; fi
+            sock=""
+            sleep 0.1
+        done
+        [ -n "$sock" ] || fail
+        export SWAYSOCK=$sock XDG_RUNTIME_DIR=$runtime
+        export WAYLAND_DISPLAY=$(basename "$(ls "$runtime"/wayland-* | grep -v lock | head -n1)")
+        "$@"
+        ;;
+    kwin)
+        runtime=$work/runtime
+        mkdir -m 700 "$runtime" "$work/home"
+        # A session bus of its own, which ends with the command.
+        set +e
+        HOME=$work/home XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$work/home/.config \
+            dbus-run-session -- "$(realpath "$0")" kwin-on-bus "$work" "$@"
+        status=$?
+        set -e
+        exit $status
+        ;;
+    *) echo "with_wayland.sh: unknown compositor $compositor" >&2; exit 2 ;;
+esac
