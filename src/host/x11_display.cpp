@@ -3,6 +3,7 @@
 // connection goes.
 #include "host/x11_display.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quindarvel::x11 {
@@ -25,6 +26,7 @@ const char* const kAtomNames[kAtomCount] = {
     "_NET_WM_STATE_HIDDEN",        //
     "_NET_WM_STATE_MAXIMIZED_VERT",
     "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_NET_SUPPORTED",
 };
 
 // An EWMH window manager names a check window on the root that names itself.
@@ -37,6 +39,16 @@ bool CheckEwmh(Display& d) {
     Owned child_reply(xcb_get_property_reply(d.connection, on_child, nullptr));
     const std::vector<xcb_window_t> again = PropertyWindows(child_reply.reply);
     return !again.empty() && again[0] == check[0];
+}
+
+// Whether the manager lists the atom in _NET_SUPPORTED.
+bool Supports(Display& d, xcb_atom_t atom) {
+    auto cookie = AskProperty(d, d.root, d.atoms[kNetSupported], XCB_ATOM_ATOM, 1u << 16);
+    Owned reply(xcb_get_property_reply(d.connection, cookie, nullptr));
+    if (!reply || reply->format != 32) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.reply));
+    const int count = xcb_get_property_value_length(reply.reply) / 4;
+    return atom != XCB_NONE && std::find(atoms, atoms + count, atom) != atoms + count;
 }
 
 }  // namespace
@@ -67,6 +79,7 @@ bool Open(Display& d, std::string* problem) {
         d.atoms[i] = reply ? reply->atom : XCB_NONE;
     }
     d.ewmh = CheckEwmh(d);
+    d.moveresize = d.ewmh && Supports(d, d.atoms[kMoveResizeWindow]);
     return true;
 }
 

@@ -29,6 +29,7 @@ enum AtomIndex {
     kNetWmStateHidden,
     kNetWmStateMaximizedVert,
     kNetWmStateMaximizedHorz,
+    kNetSupported,
     kAtomCount
 };
 
@@ -40,6 +41,9 @@ struct Display {
     // An EWMH window manager runs: placements go through it, and it reports the
     // frame extents of its clients.
     bool ewmh = false;
+    // It lists EWMH move-resize requests among what it supports (pekwm doesn't, and
+    // leaves them undone; icewm and fluxbox list them and still do).
+    bool moveresize = false;
 };
 
 // Connects to the display named by DISPLAY and interns the atoms; false, with a

@@ -82,7 +82,7 @@ void MoveResize(Display& d, xcb_window_t window, std::int32_t x, std::int32_t y,
 void Placement::PlaceThroughManager(Display& d, xcb_window_t client, const Frame& k, std::int32_t x,
                                     std::int32_t y, std::int32_t width, std::int32_t height) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const bool moveresize = d.ewmh && !moveresize_ignored_;
+        const bool moveresize = d.moveresize && !moveresize_ignored_;
         const auto request = [&] {
             if (moveresize) {
                 MoveResize(d, client, x + offset_x_, y + offset_y_, width, height);
