@@ -94,12 +94,18 @@ struct Outcome {
     std::string err;
 };
 
-Outcome RunBuild(const std::optional<std::string>& config) {
+// Runs a copy of quindarvel from a folder holding `config` (none when nullopt), with
+// the environment variable `unreach` (when given) naming a desktop that isn't there.
+Outcome RunBuild(const std::optional<std::string>& config, const char* unreach = nullptr) {
     Folder dir;
     if (config) dir.Write("quindarvel.cfg", *config);
     fs::copy_file(g_exe, dir.path() / "quindarvel");
     const std::string err_path = (dir.path() / "stderr").string();
+    const char* saved = unreach != nullptr ? std::getenv(unreach) : nullptr;
+    const std::string kept = saved != nullptr ? saved : "";
+    if (unreach != nullptr) setenv(unreach, "unix:path=/nonexistent/qv", 1);
     const pid_t pid = e2e::Spawn({(dir.path() / "quindarvel").string()}, dir.path(), err_path);
+    if (unreach != nullptr) setenv(unreach, kept.c_str(), 1);
     Outcome run{e2e::WaitFor(pid, 30000), ""};
     std::ifstream in(err_path, std::ios::binary);
     run.err.assign(std::istreambuf_iterator<char>(in), {});
@@ -212,6 +218,20 @@ TEST(Wayland, TheCheckPredictsTheRun) {
     const Outcome run = RunBuild(config);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(fixture.Dump().rects, expected);
+}
+
+// With the compositor out of reach (sway's socket or KWin's session bus gone) and no X
+// display, the run ends with a report that says why.
+TEST(Wayland, ADesktopOutOfReachIsAFailure) {
+    const Outcome run =
+        RunBuild("qw-none\r\n10\r\n", Sway() ? "SWAYSOCK" : "DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(std::regex_match(
+        run.err, std::regex("Exception EInOutError in module quindarvel at [0-9A-F]{8}\\.\n"
+                            "This Wayland desktop lets no program place another's windows "
+                            "\\(sway and KDE Plasma do\\), and there is no X display to "
+                            "work on\\.\n")))
+        << run.err;
 }
 
 TEST(Wayland, NoConfigurationTouchesNoDesktop) {
