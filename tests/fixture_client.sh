@@ -1,13 +1,15 @@
 # Sourced by scripts that drive a fixture program (tests/e2e/fixture.exe under Wine,
-# or tests/x11/x11_fixture) from bash, so the fixtures' line protocol is spoken in one
-# place:
+# tests/x11/x11_fixture or tests/wayland/wl_fixture) from bash, so the fixtures' line
+# protocol is spoken in one place:
 #   fixture_start <command...>     starts the fixture as the coprocess FIX
 #   fixture_window <spec> <title>  a window: <spec> is the fixture's own fields between
 #                                  "window" and the title ("l t w h 1 overlapped" for
-#                                  the Wine fixture, "x y w h nw" for the X11 one)
+#                                  the Wine fixture, "x y w h nw" for the X11 one,
+#                                  "w h" for the Wayland one)
 #   fixture_go                     makes the windows; fails unless they stand
 #   fixture_dump                   fills ids[i] and rects[i] ("left top right bottom")
 #                                  from the fixture's "win" lines
+#   fixture_command <line>         sends a command; its answer goes to $answer
 #   fixture_stop                   ends the fixture and waits for it
 fixture_hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
 
@@ -37,6 +39,13 @@ fixture_dump() {
             rects[$index]="$l $t $r $b"
         fi
     done
+}
+
+# Sends a command and reads its one-line answer into $answer.
+fixture_command() {
+    answer=""
+    echo "$1" >&"${FIX[1]}"
+    IFS=$' \t\r' read -r -t 60 answer <&"${FIX[0]}" || true
 }
 
 fixture_stop() {

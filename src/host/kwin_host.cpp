@@ -201,7 +201,12 @@ const std::string& Host::Title(WindowHandle window) {
 }
 
 void Host::GetWindowRect(WindowHandle window, WindowRect* rect) {
-    if (const Window* w = Find(window)) *rect = w->outer;
+    const Window* w = Find(window);
+    if (w == nullptr) return;
+    *rect = w->outer;
+    for (const auto& [handle, p] : held_) {
+        if (handle == window) *rect = PlacedRect(p.x, p.y, p.cx, p.cy);
+    }
 }
 
 std::int32_t Host::Style(WindowHandle window) {
@@ -216,19 +221,40 @@ void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std
                         std::int32_t cy) {
     const Window* target = Find(window);
     if (target == nullptr) return;
-    const std::string id = target->id;
-    const WindowRect wanted = PlacedRect(x, y, cx, cy);
-    Take(Run(PlaceScript(service_, id, x, y, cx, cy)));
-    // Until the window shows the rectangle, or holds still at another one.
+    for (auto& [handle, p] : held_) {
+        if (handle == window) {
+            p = {target->id, x, y, cx, cy};
+            return;
+        }
+    }
+    held_.push_back({window, {target->id, x, y, cx, cy}});
+}
+
+void Host::Finish() {
+    if (held_.empty()) return;
+    std::vector<Placement> placements;
+    for (const auto& held : held_) placements.push_back(held.second);
+    held_.clear();
+    Take(Run(PlaceScript(service_, placements)));
+    // Until every window shows its rectangle, or holds still at another one (a minimum
+    // size, size steps), or is gone.
     const auto start = std::chrono::steady_clock::now();
+    std::unordered_map<std::string, WindowRect> last;
     auto still_since = start;
-    std::optional<WindowRect> last;
     for (;;) {
-        const Window* now = Find(window);
-        if (now == nullptr || now->outer == wanted) return;
+        std::unordered_map<std::string, WindowRect> now;
+        bool placed = true;
+        for (const Placement& p : placements) {
+            const auto handle = handles_.find(p.id);
+            const Window* w = handle != handles_.end() ? Find(handle->second) : nullptr;
+            if (w == nullptr) continue;
+            now[p.id] = w->outer;
+            placed = placed && w->outer == PlacedRect(p.x, p.y, p.cx, p.cy);
+        }
+        if (placed) return;
         const auto at = std::chrono::steady_clock::now();
-        if (!last || !(*last == now->outer)) {
-            last = now->outer;
+        if (now != last) {
+            last = std::move(now);
             still_since = at;
         } else if (at - still_since >= kStill) {
             return;

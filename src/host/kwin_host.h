@@ -1,11 +1,15 @@
 // The KWin host (KDE Plasma on Wayland): KWin runs small scripts of the host's, loaded
-// over the session bus, which read the windows and set a window's frame geometry and
-// report back by calling a method the host exports on its own bus connection.
+// over the session bus, which read the windows and set frame geometries and report
+// back by calling a method the host exports on its own bus connection. Placements are
+// held until the end of the run (the rules meanwhile see the rectangles asked for),
+// then made by one script, and the host waits for the windows to take them: a script
+// costs a round trip of milliseconds, and a program answers a new size in its own time.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/desktop_host.h"
@@ -36,6 +40,7 @@ public:
     std::int32_t Style(WindowHandle window) override;
     void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                       std::int32_t cy) override;
+    void Finish() override;
 
 private:
     explicit Host(sd_bus* bus);
@@ -59,6 +64,8 @@ private:
     // the last report by handle.
     std::unordered_map<std::string, WindowHandle> handles_;
     std::unordered_map<WindowHandle, Window> windows_;
+    // The placements held, in the order first asked for, each window's last one.
+    std::vector<std::pair<WindowHandle, Placement>> held_;
 };
 
 }  // namespace quindarvel::kwin

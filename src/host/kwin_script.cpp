@@ -60,19 +60,26 @@ std::string ListScript(std::string_view service) {
     return std::string(kListing) + "quindarvelReport(" + json(std::string(service)).dump() + ");\n";
 }
 
-std::string PlaceScript(std::string_view service, std::string_view id, std::int32_t x,
-                        std::int32_t y, std::int32_t cx, std::int32_t cy) {
-    return std::string(kListing) + R"js(
-(function (id, geometry) {
+std::string PlaceScript(std::string_view service, const std::vector<Placement>& placements) {
+    std::string geometries;
+    for (const Placement& p : placements) {
+        geometries += "    " + json(p.id).dump() + ": {x: " + std::to_string(p.x) +
+                      ", y: " + std::to_string(p.y) + ", width: " + std::to_string(p.cx) +
+                      ", height: " + std::to_string(p.cy) + "},\n";
+    }
+    return std::string(kListing) + "var quindarvelPlaced = {\n" + geometries + "};\n" +
+           R"js((function () {
     var list = typeof workspace.windowList === "function" ? workspace.windowList()
                                                           : workspace.clientList();
     for (var i = 0; i < list.length; ++i) {
-        if (String(list[i].internalId) === id) list[i].frameGeometry = geometry;
+        var id = String(list[i].internalId);
+        if (Object.prototype.hasOwnProperty.call(quindarvelPlaced, id)) {
+            list[i].frameGeometry = quindarvelPlaced[id];
+        }
     }
-})()js" + json(std::string(id)).dump() +
-           ", {x: " + std::to_string(x) + ", y: " + std::to_string(y) +
-           ", width: " + std::to_string(cx) + ", height: " + std::to_string(cy) +
-           "});\nquindarvelReport(" + json(std::string(service)).dump() + ");\n";
+})();
+)js" + "quindarvelReport(" +
+           json(std::string(service)).dump() + ");\n";
 }
 
 std::optional<std::vector<Window>> ReadReport(std::string_view text) {

@@ -32,10 +32,15 @@ struct Window {
 // workspace.stackingOrder). `service` is the bus name to report to.
 std::string ListScript(std::string_view service);
 
-// Gives the window with this id the frame geometry (x, y, cx, cy), then reports the
-// windows as ListScript does, so that the caller sees at once what KWin made of it.
-std::string PlaceScript(std::string_view service, std::string_view id, std::int32_t x,
-                        std::int32_t y, std::int32_t cx, std::int32_t cy);
+// A frame geometry (x, y, cx, cy) for the window with this id.
+struct Placement {
+    std::string id;
+    std::int32_t x = 0, y = 0, cx = 0, cy = 0;
+};
+
+// Gives each window its frame geometry, then reports the windows as ListScript does,
+// so that the caller sees at once what KWin made of them.
+std::string PlaceScript(std::string_view service, const std::vector<Placement>& placements);
 
 // The windows a script reported, in its order; nullopt for a report that is not such
 // a list.

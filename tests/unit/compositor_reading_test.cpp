@@ -128,9 +128,13 @@ TEST(KWinReport, AReportOfAnotherShapeIsRefused) {
 // own: nothing in them can end the literal.
 TEST(KWinScript, NamesAndIdsStayInsideTheirQuotes) {
     const std::string id = "{x\"); workspace.slay(\"}\\";
-    const std::string place = kwin::PlaceScript(":1.42", id, -40, 12, 781, 625);
-    EXPECT_NE(place.find(R"("{x\"); workspace.slay(\"}\\")"), std::string::npos) << place;
-    EXPECT_NE(place.find("{x: -40, y: 12, width: 781, height: 625}"), std::string::npos);
+    const std::string place =
+        kwin::PlaceScript(":1.42", {{id, -40, 12, 781, 625}, {"{y}", 1, 2, 3, 4}});
+    EXPECT_NE(
+        place.find(R"("{x\"); workspace.slay(\"}\\": {x: -40, y: 12, width: 781, height: 625},)"),
+        std::string::npos)
+        << place;
+    EXPECT_NE(place.find(R"("{y}": {x: 1, y: 2, width: 3, height: 4},)"), std::string::npos);
     EXPECT_NE(place.find(R"(quindarvelReport(":1.42"))"), std::string::npos);
     const std::string list = kwin::ListScript(":1.\"7");
     EXPECT_NE(list.find(R"(quindarvelReport(":1.\"7"))"), std::string::npos) << list;

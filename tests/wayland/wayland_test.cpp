@@ -64,9 +64,9 @@ public:
             std::string kind;
             in >> kind;
             if (kind == "win") {
-                int index = 0;
+                int index = 0, id = 0;
                 Rect r{};
-                in >> index >> r.left >> r.top >> r.right >> r.bottom;
+                in >> index >> id >> r.left >> r.top >> r.right >> r.bottom;
                 s.rects.push_back(r);
             } else if (kind == "stack") {
                 for (int i; in >> i;) s.stack.push_back(i);

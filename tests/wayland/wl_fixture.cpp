@@ -8,7 +8,8 @@
 //   place <i> <x> <y> <w> <h>   gives own window i that outer rectangle (the frame users
 //                  see) through the compositor; answers "placed" once it stands there
 //   raise <i>      activates own window i, which raises it; answers "raised"
-//   dump           answers "win <i> <l> <t> <r> <b>" per own window (its outer rectangle),
+//   dump           answers "win <i> <i> <l> <t> <r> <b>" per own window (its index twice,
+//                  as the other fixtures give an index and an id; its outer rectangle),
 //                  "stack <i...>" top to bottom, "focus <i>" (-1 for none), then "end"
 // It lives until stdin ends.
 #include <gtk/gtk.h>
@@ -289,7 +290,7 @@ void Dump() {
     for (std::size_t i = 0; i < g_titles.size(); ++i) {
         const auto it = s.rects.find(g_titles[i]);
         const Seen r = it != s.rects.end() ? it->second : Seen{};
-        std::printf("win %zu %ld %ld %ld %ld\n", i, r.l, r.t, r.r, r.b);
+        std::printf("win %zu %zu %ld %ld %ld %ld\n", i, i, r.l, r.t, r.r, r.b);
     }
     std::printf("stack");
     for (const std::string& t : s.stack) {

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# quindarvel on a Wayland compositor beside what a user would script instead: under
+# sway one swaymsg command per entry, under KWin one script loaded, run and unloaded
+# with gdbus per entry. The same M windows, the same K entries (each doubling one
+# window, the rules' rectangle worked out by this script for the others), R runs of
+# each, the windows put back in between. Prints the median time per entry and how many
+# windows landed on exactly the outer rectangle the rules give. Nothing passes or fails
+# on time. Run inside tests/wayland/with_wayland.sh sway|kwin.
+# Usage: wayland_peers.sh <build/linux folder> [K = M, default 10] [runs, default 5]
+set -euo pipefail
+build=$(realpath "$1")
+k=${2:-10}
+runs=${3:-5}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$build/quindarvel" "$work/"
+source "$(dirname "$0")/../tests/fixture_client.sh"
+now() { date +%s%N; }
+
+# The starting outer rectangle of window i: a grid with room for each to double.
+home() { echo $((100 + (i % 5) * 300)) $((80 + (i / 5 % 3) * 300)) 150 120; }
+
+# The rules' outer rectangle for doubling: each edge moves out by half the size.
+doubled() {
+    read -r l t r b <<<"$1"
+    local w=$((r - l)) h=$((b - t))
+    echo "$((l - w / 2)) $((t - h / 2)) $((l - w / 2 + 2 * w)) $((t - h / 2 + 2 * h))"
+}
+
+title() { printf 'qw-peer %02d' "$1"; }
+
+fixture_start "$build/tests/wayland/wl_fixture"
+for i in $(seq 0 $((k - 1))); do fixture_window "100 80" "$(title "$i")"; done
+fixture_go
+
+case $QV_COMPOSITOR in
+    sway) peer=swaymsg ;;
+    kwin) peer=gdbus ;;
+esac
+
+kwin_place() {  # <title> <x> <y> <w> <h>, as a user's script would, with gdbus
+    local file=$work/peer.js id
+    cat >"$file" <<JS
+var list = typeof workspace.windowList === "function" ? workspace.windowList() : workspace.clientList();
+for (var i = 0; i < list.length; ++i)
+    if (list[i].caption === "$1") list[i].frameGeometry = {x: $2, y: $3, width: $4, height: $5};
+JS
+    id=$(gdbus call --session --dest org.kde.KWin --object-path /Scripting \
+        --method org.kde.kwin.Scripting.loadScript "$file" qv-peer | tr -dc '0-9')
+    gdbus call --session --dest org.kde.KWin --object-path "/$id" \
+        --method org.kde.kwin.Script.run >/dev/null
+    gdbus call --session --dest org.kde.KWin --object-path /Scripting \
+        --method org.kde.kwin.Scripting.unloadScript qv-peer >/dev/null
+}
+
+printf '%-8s %3s %-11s %14s  %s\n' desktop K tool "ms per entry" "exact outer rectangles"
+for tool in quindarvel "$peer"; do
+    times=() exact_counts=()
+    for _ in $(seq "$runs"); do
+        for i in $(seq 0 $((k - 1))); do
+            fixture_command "place $i $(home)"
+            [ "$answer" = placed ] || { echo "the fixture did not place a window" >&2; exit 1; }
+        done
+        fixture_dump
+        before=("${rects[@]}")
+        config=""
+        for i in $(seq 0 $((k - 1))); do config+="$(title "$i")"$'\n100\n'; done
+        printf '%s' "$config" >"$work/quindarvel.cfg"
+        start=$(now)
+        case $tool in
+            quindarvel) "$work/quindarvel" ;;
+            swaymsg)
+                for i in $(seq 0 $((k - 1))); do
+                    read -r l t r b <<<"$(doubled "${before[$i]}")"
+                    swaymsg "[title=\"^$(title "$i")\$\"] resize set width $((r - l)) px height \
+$((b - t)) px, move absolute position $l px $t px" >/dev/null
+                done
+                ;;
+            gdbus)
+                for i in $(seq 0 $((k - 1))); do
+                    read -r l t r b <<<"$(doubled "${before[$i]}")"
+                    kwin_place "$(title "$i")" "$l" "$t" $((r - l)) $((b - t))
+                done
+                ;;
+        esac
+        times+=($(($(now) - start)))
+        # The windows once they have held still (at most five seconds).
+        fixture_dump
+        for _ in $(seq 50); do
+            previous=("${rects[@]}")
+            sleep 0.1
+            fixture_dump
+            [ "${previous[*]}" = "${rects[*]}" ] && break
+        done
+        exact=0
+        for i in $(seq 0 $((k - 1))); do
+            [ "${rects[$i]}" = "$(doubled "${before[$i]}")" ] && exact=$((exact + 1))
+        done
+        exact_counts+=("$exact")
+    done
+    median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")
+    awk -v d="$QV_COMPOSITOR" -v k="$k" -v tool="$tool" -v ns="$median" \
+        -v exact="$(printf '%s\n' "${exact_counts[@]}" | sort -n | head -n1)" \
+        'BEGIN { printf "%-8s %3d %-11s %14.2f  at least %d of %d in every run\n", d, k, tool, ns / 1e6 / k, exact, k }'
+done
+fixture_stop
