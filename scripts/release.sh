@@ -2,7 +2,7 @@
 # Builds a release of this commit and writes build/release/:
 #   quindarvel-VERSION-win32.zip, quindarvel-VERSION-win64.zip (quindarvel.exe,
 #   quindarvel-check.exe, a sample quindarvel.cfg, README.txt, LICENSE.txt; text files
-#   with CR LF line ends), quindarvel-VERSION-linux.tar.gz (the X11 builds of both,
+#   with CR LF line ends), quindarvel-VERSION-linux.tar.gz (the Linux builds of both,
 #   the same sample, README.md, LICENSE), and SHA256SUMS.
 # The archives are reproducible: the same commit gives the same bytes in any folder
 # at any time (no time stamps or build paths in the binaries; entries in a fixed
