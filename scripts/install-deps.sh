@@ -13,7 +13,7 @@ packages=(cmake make g++ libgtest-dev clang-format clang libclang-rt-14-dev
           zip unzip pkg-config libxcb1-dev openbox twm jwm fluxbox icewm pekwm i3-wm metacity
           compiz-core compiz-plugins compiz-gnome dbus x11-utils xterm
           libsystemd-dev nlohmann-json3-dev
-          sway kwin-wayland kwin-style-breeze libgtk-3-dev libglib2.0-bin "$@")
+          sway foot kwin-wayland kwin-style-breeze libgtk-3-dev libglib2.0-bin "$@")
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

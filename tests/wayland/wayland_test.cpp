@@ -5,11 +5,14 @@
 // rules give independently of how quindarvel reads them.
 // Usage: wayland_tests <quindarvel> <quindarvel-check> <wl_fixture> [gtest flags]
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -46,15 +49,16 @@ class Fixture {
 public:
     explicit Fixture(const std::vector<WlWin>& windows)
         : client_({g_fixture}, Lines(windows), 30000) {
-        for (std::size_t i = 0; i < windows.size(); ++i) {
-            const Rect& r = windows[i].at;
-            const std::string placed =
-                client_.Command("place " + std::to_string(i) + " " + std::to_string(r.left) + " " +
-                                    std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
-                                    " " + std::to_string(r.bottom - r.top),
-                                30000);
-            if (placed != "placed") throw std::runtime_error("the fixture did not place a window");
-        }
+        for (std::size_t i = 0; i < windows.size(); ++i) Place(i, windows[i].at);
+    }
+
+    void Place(std::size_t i, const Rect& r) {
+        const std::string placed =
+            client_.Command("place " + std::to_string(i) + " " + std::to_string(r.left) + " " +
+                                std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
+                                " " + std::to_string(r.bottom - r.top),
+                            30000);
+        if (placed != "placed") throw std::runtime_error("the fixture did not place a window");
     }
 
     Snapshot Dump() {
@@ -196,6 +200,31 @@ TEST(Wayland, ATiledWindowIsLeftAsItIs) {
     const Snapshot after = fixture.Dump();
     EXPECT_EQ(after.rects, (std::vector<Rect>{before.rects[0], Zoomed(before.rects[1], 10)}));
     ExpectStackAndFocusKept(before, after);
+}
+
+// A real terminal: foot takes the size it is given, so it is zoomed exactly, grown and
+// then shrunk by two runs. (foot doesn't run on KWin's virtual output.)
+TEST(Wayland, AFootTerminalIsZoomedExactly) {
+    if (!Sway()) GTEST_SKIP() << "foot runs under sway here";
+    Folder dir;
+    const pid_t foot = e2e::Spawn({"foot", "-T", "qw-foot", "sleep", "600"}, dir.path().string(),
+                                  (dir.path() / "foot.err").string());
+    const std::unique_ptr<void, std::function<void(void*)>> ends(nullptr, [foot](void*) {
+        kill(foot, SIGTERM);
+        e2e::WaitFor(foot, 10000);
+    });
+    Fixture fixture({});
+    ASSERT_EQ(fixture.Command("adopt " + Hex("qw-foot")), "adopted 0") << "no foot came up";
+    fixture.Place(0, {100, 100, 600, 500});
+    for (const int percentage : {25, -20}) {
+        SCOPED_TRACE(percentage);
+        const Snapshot before = fixture.Dump();
+        const Outcome run = RunBuild("qw-foot\n" + std::to_string(percentage) + "\n");
+        EXPECT_EQ(run.status, 0) << run.err;
+        const Snapshot after = fixture.Dump();
+        EXPECT_EQ(after.rects[0], Zoomed(before.rects[0], percentage));
+        ExpectStackAndFocusKept(before, after);
+    }
 }
 
 // The check program predicts what the run then does.

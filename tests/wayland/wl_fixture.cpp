@@ -8,6 +8,8 @@
 //   place <i> <x> <y> <w> <h>   gives own window i that outer rectangle (the frame users
 //                  see) through the compositor; answers "placed" once it stands there
 //   raise <i>      activates own window i, which raises it; answers "raised"
+//   adopt <hex>    waits (up to 20 s) for another program's window with that title and
+//                  takes it as its next own window; answers "adopted <i>" or "noadopt"
 //   dump           answers "win <i> <i> <l> <t> <r> <b>" per own window (its index twice,
 //                  as the other fixtures give an index and an id; its outer rectangle),
 //                  "stack <i...>" top to bottom, "focus <i>" (-1 for none), then "end"
@@ -355,6 +357,22 @@ int main(int argc, char** argv) {
                 Raise(g_titles.at(static_cast<std::size_t>(i)));
                 Settle();
                 std::printf("raised\n");
+                std::fflush(stdout);
+            } else if (std::sscanf(line.c_str(), "adopt %1023s", hex) == 1) {
+                const std::string title = FromHex(hex);
+                bool seen = false;
+                for (int k = 0; k < 1000 && !seen; ++k) {
+                    Pump();
+                    seen = Look().rects.count(title) != 0;
+                    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                if (seen) {
+                    g_titles.push_back(title);
+                    Settle();
+                    std::printf("adopted %zu\n", g_titles.size() - 1);
+                } else {
+                    std::printf("noadopt\n");
+                }
                 std::fflush(stdout);
             } else if (line == "dump") {
                 Pump();
