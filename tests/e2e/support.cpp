@@ -1,11 +1,13 @@
-// The shared end-to-end support: hex for the fixtures' protocol, the fixture client,
-// scratch folders, and the check program's runs.
+// The shared end-to-end support: hex for the fixtures' protocol, the rules' rectangles,
+// the fixture client, scratch folders, and the check program's runs.
 #include "e2e/support.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
+
+#include "zoom/growth.h"
 
 namespace e2e {
 
@@ -26,6 +28,14 @@ std::string FromHex(const std::string& hex) {
         bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     }
     return bytes;
+}
+
+Rect Zoomed(const Rect& r, std::int32_t percentage) {
+    const auto p = quindarvel::ComputePlacement(
+        {static_cast<std::int32_t>(r.left), static_cast<std::int32_t>(r.top),
+         static_cast<std::int32_t>(r.right), static_cast<std::int32_t>(r.bottom)},
+        percentage);
+    return {p->x, p->y, static_cast<long>(p->x) + p->cx, static_cast<long>(p->y) + p->cy};
 }
 
 FixtureClient::FixtureClient(const std::vector<std::string>& argv,

@@ -27,6 +27,13 @@ struct Rect {
 std::string Hex(const std::string& bytes);
 std::string FromHex(const std::string& hex);
 
+// The outer rectangle the rules give r for this percentage. It comes from the program's
+// own ComputePlacement, which is sound here: that arithmetic has its own tests against
+// the hardware's extended precision, and what the end-to-end tests check is a host,
+// whose rectangle before the run is the fixture's reading of the desktop, never
+// quindarvel's.
+Rect Zoomed(const Rect& r, std::int32_t percentage);
+
 // A fixture program (the Wine one or the X11 one) spoken to line by line: it takes
 // "window ..." lines and "go", answers "ready" once the windows stand, then answers
 // each command with one line, or a dump with lines up to "end".

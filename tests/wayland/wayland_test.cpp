@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "e2e/support.h"
-#include "zoom/growth.h"
 
 namespace {
 
@@ -28,6 +27,7 @@ namespace fs = std::filesystem;
 using e2e::Folder;
 using e2e::Hex;
 using e2e::Rect;
+using e2e::Zoomed;
 
 std::string g_exe, g_check, g_fixture;
 
@@ -114,14 +114,6 @@ Outcome RunBuild(const std::optional<std::string>& config, const char* unreach =
     std::ifstream in(err_path, std::ios::binary);
     run.err.assign(std::istreambuf_iterator<char>(in), {});
     return run;
-}
-
-Rect Zoomed(const Rect& r, std::int32_t percentage) {
-    const auto p = quindarvel::ComputePlacement(
-        {static_cast<std::int32_t>(r.left), static_cast<std::int32_t>(r.top),
-         static_cast<std::int32_t>(r.right), static_cast<std::int32_t>(r.bottom)},
-        percentage);
-    return {p->x, p->y, static_cast<long>(p->x) + p->cx, static_cast<long>(p->y) + p->cy};
 }
 
 void ExpectStackAndFocusKept(const Snapshot& before, const Snapshot& after) {

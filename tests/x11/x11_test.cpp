@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "e2e/support.h"
-#include "zoom/growth.h"
 
 namespace {
 
@@ -32,6 +31,7 @@ namespace fs = std::filesystem;
 using e2e::Folder;
 using e2e::Hex;
 using e2e::Rect;
+using e2e::Zoomed;
 
 std::string g_exe, g_fixture;
 
@@ -128,19 +128,6 @@ Outcome RunX11Build(XFixture* fixture, const std::optional<std::string>& config,
     std::ifstream in(err_path, std::ios::binary);
     run.err.assign(std::istreambuf_iterator<char>(in), {});
     return run;
-}
-
-// The outer rectangle the rules give for this one and this percentage. It comes from
-// the program's own ComputePlacement, which is sound here: that arithmetic has its own
-// tests against the hardware's extended precision, and what these tests check is
-// the X11 host, whose rectangle before the run is the fixture's reading of the
-// server's geometry, never quindarvel's.
-Rect Zoomed(const Rect& r, std::int32_t percentage) {
-    const auto p = quindarvel::ComputePlacement(
-        {static_cast<std::int32_t>(r.left), static_cast<std::int32_t>(r.top),
-         static_cast<std::int32_t>(r.right), static_cast<std::int32_t>(r.bottom)},
-        percentage);
-    return {p->x, p->y, static_cast<long>(p->x) + p->cx, static_cast<long>(p->y) + p->cy};
 }
 
 // A window manager acts on the request after quindarvel has gone, so wait a while for
