@@ -30,25 +30,43 @@ ready() {
 { echo RandomPlacement; cat /etc/X11/twm/system.twmrc 2>/dev/null; } >"$home/.twmrc"
 # i3 with a configuration of its own, so that it starts no first-run wizard and no bar.
 printf '# i3 config file (v4)\nfont pango:monospace 8\n' >"$home/i3.config"
+start_wm() {
+    case $wm in
+        openbox) HOME=$home openbox --sm-disable >"$home/wm.log" 2>&1 & wm_pid=$! ;;
+        twm | jwm | fluxbox | icewm | pekwm) HOME=$home "$wm" >"$home/wm.log" 2>&1 & wm_pid=$! ;;
+        i3) HOME=$home i3 -c "$home/i3.config" >"$home/wm.log" 2>&1 & wm_pid=$! ;;
+        # metacity wants a session bus of its own.
+        metacity) HOME=$home dbus-run-session metacity >"$home/wm.log" 2>&1 & wm_pid=$! ;;
+        # compiz leaves clients unparented and draws their frames itself, announcing them
+        # only in _NET_FRAME_EXTENTS; its decorator wants a session bus.
+        compiz)
+            HOME=$home dbus-run-session compiz --replace decoration place move resize \
+                >"$home/wm.log" 2>&1 &
+            wm_pid=$!
+            ;;
+    esac
+}
 case $wm in
-    none) ;;
-    openbox) HOME=$home openbox --sm-disable >"$home/wm.log" 2>&1 & wm_pid=$! ;;
-    twm | jwm | fluxbox | icewm | pekwm) HOME=$home "$wm" >"$home/wm.log" 2>&1 & wm_pid=$! ;;
-    i3) HOME=$home i3 -c "$home/i3.config" >"$home/wm.log" 2>&1 & wm_pid=$! ;;
-    # metacity wants a session bus of its own.
-    metacity) HOME=$home dbus-run-session metacity >"$home/wm.log" 2>&1 & wm_pid=$! ;;
-    # compiz leaves clients unparented and draws their frames itself, announcing them
-    # only in _NET_FRAME_EXTENTS; its decorator wants a session bus.
-    compiz)
-        HOME=$home dbus-run-session compiz --replace decoration place move resize \
-            >"$home/wm.log" 2>&1 &
-        wm_pid=$!
-        ;;
+    none | openbox | twm | jwm | fluxbox | icewm | pekwm | i3 | metacity | compiz) ;;
     *) echo "with_x.sh: unknown window manager $wm" >&2; exit 2 ;;
 esac
 if [ "$wm" != none ]; then
-    for _ in $(seq 300); do ready && break; sleep 0.1; done
-    ready || { echo "with_x.sh: $wm did not start; it said:" >&2; cat "$home/wm.log" >&2; exit 1; }
+    # A manager that gave up before it was ready (it says why in its log) is started
+    # once more.
+    for attempt in 1 2; do
+        start_wm
+        for _ in $(seq 300); do
+            ready && break
+            kill -0 "$wm_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        ready && break
+        echo "with_x.sh: $wm did not start (attempt $attempt); it said:" >&2
+        cat "$home/wm.log" >&2
+        kill "$wm_pid" >/dev/null 2>&1 || true
+        wait "$wm_pid" 2>/dev/null || true
+    done
+    ready || exit 1
     # Let it finish setting up (panels, menus) before windows come.
     sleep 0.5
 fi
