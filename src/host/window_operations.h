@@ -1,8 +1,9 @@
 // The window half of the window system seam: the top-level windows, their titles and
 // rectangles, the placement request and the error box. Implemented by the Win32
-// host, the in-memory host, the X11 host and the benchmarks' desktop without windows.
-// Functions marked "may raise" raise a Failure on a host that can't reach its
-// windows at all (the X11 host with no display: EInOutError); the others never raise.
+// host, the in-memory host, the Linux host (X11, sway or KWin, picked at start) and
+// the benchmarks' desktop without windows. Functions marked "may raise" raise a
+// Failure on a host that can't reach its windows at all (on Linux, no desktop to work
+// on, or one that stopped answering: EInOutError); the others never raise.
 #pragma once
 
 #include <cstdint>
