@@ -293,13 +293,16 @@ TEST(X11, UnderATilingManagerTheLayoutStays) {
     ExpectStackAndFocusKept(before, after);
 }
 
-// Waits for the window to move and then hold still; its rectangle then.
+// Waits for the window to move and then hold still for half a second (a manager may
+// size a frame first and move it later, and under load well apart); its rectangle
+// then.
 Rect Settled(XFixture& fixture, std::size_t index, const XSnapshot& before) {
     XSnapshot after = fixture.Dump();
-    for (int i = 0; i < 100; ++i) {
+    int still = 0;
+    for (int i = 0; i < 200 && still < 10; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const XSnapshot again = fixture.Dump();
-        if (again.rects == after.rects && after.rects != before.rects) break;
+        still = again.rects == after.rects && after.rects != before.rects ? still + 1 : 0;
         after = again;
     }
     return after.rects.at(index);
