@@ -177,6 +177,7 @@ void Host::Take(const std::vector<Window>& windows) {
     for (const Window& w : windows) {
         auto [it, added] =
             handles_.try_emplace(w.id, static_cast<WindowHandle>(handles_.size() + 1));
+        if (added) ids_.push_back(w.id);
         windows_[it->second] = w;
     }
 }
@@ -203,10 +204,7 @@ const std::string& Host::Title(WindowHandle window) {
 void Host::GetWindowRect(WindowHandle window, WindowRect* rect) {
     const Window* w = Find(window);
     if (w == nullptr) return;
-    *rect = w->outer;
-    for (const auto& [handle, p] : held_) {
-        if (handle == window) *rect = PlacedRect(p.x, p.y, p.cx, p.cy);
-    }
+    *rect = held_.Rect(window).value_or(w->outer);
 }
 
 std::int32_t Host::Style(WindowHandle window) {
@@ -219,22 +217,15 @@ std::int32_t Host::Style(WindowHandle window) {
 
 void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                         std::int32_t cy) {
-    const Window* target = Find(window);
-    if (target == nullptr) return;
-    for (auto& [handle, p] : held_) {
-        if (handle == window) {
-            p = {target->id, x, y, cx, cy};
-            return;
-        }
-    }
-    held_.push_back({window, {target->id, x, y, cx, cy}});
+    if (Find(window) != nullptr) held_.Hold({window, x, y, cx, cy});
 }
 
 void Host::Finish() {
-    if (held_.empty()) return;
     std::vector<Placement> placements;
-    for (const auto& held : held_) placements.push_back(held.second);
-    held_.clear();
+    for (const HeldPlacement& p : held_.Release()) {
+        placements.push_back({ids_.at(p.window - 1), p.x, p.y, p.cx, p.cy});
+    }
+    if (placements.empty()) return;
     Take(Run(PlaceScript(service_, placements)));
     // Until every window shows its rectangle, or holds still at another one (a minimum
     // size, size steps), or is gone.

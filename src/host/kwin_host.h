@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "host/desktop_host.h"
+#include "host/held_placements.h"
 #include "host/kwin_script.h"
 
 struct sd_bus;
@@ -60,12 +60,12 @@ private:
     bool kwin6_paths_ = false;
     bool paths_known_ = false;
     ScriptReport report_;  // filled in by the bus callback
-    // The handles given so far, one per KWin id for the whole run, and the windows of
-    // the last report by handle.
+    // The handles given so far, one per KWin id for the whole run (handle h is ids_[h - 1]),
+    // and the windows of the last report by handle.
     std::unordered_map<std::string, WindowHandle> handles_;
+    std::vector<std::string> ids_;
     std::unordered_map<WindowHandle, Window> windows_;
-    // The placements held, in the order first asked for, each window's last one.
-    std::vector<std::pair<WindowHandle, Placement>> held_;
+    HeldPlacements held_;
 };
 
 }  // namespace quindarvel::kwin

@@ -121,10 +121,7 @@ const std::string& Host::Title(WindowHandle window) {
 void Host::GetWindowRect(WindowHandle window, WindowRect* rect) {
     const auto it = windows_.find(window);
     if (it == windows_.end()) return;
-    *rect = it->second.outer;
-    for (const Placement& p : held_) {
-        if (p.window == window) *rect = PlacedRect(p.x, p.y, p.cx, p.cy);
-    }
+    *rect = held_.Rect(window).value_or(it->second.outer);
 }
 
 std::int32_t Host::Style(WindowHandle window) {
@@ -141,25 +138,18 @@ void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std
     const auto it = windows_.find(window);
     // A tiled window's size is the layout's: it is left as it is.
     if (it == windows_.end() || !it->second.floating) return;
-    for (Placement& p : held_) {
-        if (p.window == window) {
-            p = {window, x, y, cx, cy};
-            return;
-        }
-    }
-    held_.push_back({window, x, y, cx, cy});
+    held_.Hold({window, x, y, cx, cy});
 }
 
 // All in one request, each command naming its window; one that fails (its window went
 // meanwhile) leaves the others done.
 void Host::Finish() {
-    if (held_.empty()) return;
     std::string commands;
-    for (const Placement& p : held_) {
+    for (const HeldPlacement& p : held_.Release()) {
         if (!commands.empty()) commands += "; ";
         commands += PlaceCommand(p.window, p.x, p.y, p.cx, p.cy);
     }
-    held_.clear();
+    if (commands.empty()) return;
     std::string reply;
     if (!Ask(kRunCommand, commands, &reply)) Lost();
 }

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "host/desktop_host.h"
+#include "host/held_placements.h"
 #include "host/sway_tree.h"
 
 namespace quindarvel::sway {
@@ -41,12 +41,7 @@ private:
     int socket_;
     // The windows of the last reading of the tree, by container id.
     std::unordered_map<WindowHandle, Window> windows_;
-    // The placements held, in the order first asked for, each window's last one.
-    struct Placement {
-        WindowHandle window;
-        std::int32_t x, y, cx, cy;
-    };
-    std::vector<Placement> held_;
+    HeldPlacements held_;
 };
 
 }  // namespace quindarvel::sway
