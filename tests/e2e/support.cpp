@@ -81,6 +81,41 @@ void Folder::Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path_ / name, std::ios::binary) << bytes;
 }
 
+CopyRun RunCopy(const fs::path& exe, const std::optional<std::string>& config,
+                const std::vector<std::pair<std::string, std::optional<std::string>>>& env,
+                const std::function<void()>& meanwhile) {
+    Folder dir;
+    if (config) dir.Write("quindarvel.cfg", *config);
+    const fs::path copy = dir.path() / exe.filename();
+    fs::copy_file(exe, copy);
+    const std::string err_path = (dir.path() / "stderr").string();
+    // The child takes this process's environment as it stands when it starts.
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const auto& [name, value] : env) {
+        const char* now = std::getenv(name.c_str());
+        saved.emplace_back(name, now != nullptr ? std::optional<std::string>(now) : std::nullopt);
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+    const pid_t pid = Spawn({copy.string()}, dir.path().string(), err_path);
+    for (const auto& [name, value] : saved) {
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+    if (meanwhile) meanwhile();
+    CopyRun run;
+    run.status = WaitFor(pid, 30000);
+    std::ifstream in(err_path, std::ios::binary);
+    run.err.assign(std::istreambuf_iterator<char>(in), {});
+    return run;
+}
+
 CheckOutcome RunCheckProgram(const fs::path& check, const fs::path& exe_dir,
                              const std::vector<std::string>& arguments,
                              const std::vector<std::string>& launcher) {

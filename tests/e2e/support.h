@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -63,6 +65,19 @@ public:
 private:
     fs::path path_;
 };
+
+struct CopyRun {
+    int status = 0;   // -1 when it had to be killed
+    std::string err;  // standard error, whole
+};
+
+// Runs a copy of the program at exe from a fresh folder holding `config` as
+// quindarvel.cfg (none when nullopt), the environment variables in `env` set for it
+// (or unset, where the value is nullopt); `meanwhile` runs between its start and the
+// wait for it (an error box to answer).
+CopyRun RunCopy(const fs::path& exe, const std::optional<std::string>& config,
+                const std::vector<std::pair<std::string, std::optional<std::string>>>& env = {},
+                const std::function<void()>& meanwhile = {});
 
 struct CheckOutcome {
     int status = 0;

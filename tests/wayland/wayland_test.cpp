@@ -101,19 +101,10 @@ struct Outcome {
 // Runs a copy of quindarvel from a folder holding `config` (none when nullopt), with
 // the environment variable `unreach` (when given) naming a desktop that isn't there.
 Outcome RunBuild(const std::optional<std::string>& config, const char* unreach = nullptr) {
-    Folder dir;
-    if (config) dir.Write("quindarvel.cfg", *config);
-    fs::copy_file(g_exe, dir.path() / "quindarvel");
-    const std::string err_path = (dir.path() / "stderr").string();
-    const char* saved = unreach != nullptr ? std::getenv(unreach) : nullptr;
-    const std::string kept = saved != nullptr ? saved : "";
-    if (unreach != nullptr) setenv(unreach, "unix:path=/nonexistent/qv", 1);
-    const pid_t pid = e2e::Spawn({(dir.path() / "quindarvel").string()}, dir.path(), err_path);
-    if (unreach != nullptr) setenv(unreach, kept.c_str(), 1);
-    Outcome run{e2e::WaitFor(pid, 30000), ""};
-    std::ifstream in(err_path, std::ios::binary);
-    run.err.assign(std::istreambuf_iterator<char>(in), {});
-    return run;
+    std::vector<std::pair<std::string, std::optional<std::string>>> env;
+    if (unreach != nullptr) env.emplace_back(unreach, "unix:path=/nonexistent/qv");
+    const e2e::CopyRun copy = e2e::RunCopy(g_exe, config, env);
+    return {copy.status, copy.err};
 }
 
 void ExpectStackAndFocusKept(const Snapshot& before, const Snapshot& after) {

@@ -110,23 +110,16 @@ struct Outcome {
 // fixture answers the dialog when one is due.
 Outcome RunX11Build(XFixture* fixture, const std::optional<std::string>& config, bool dialog,
                     bool with_display = true) {
-    Folder dir;
-    if (config) dir.Write("quindarvel.cfg", *config);
-    fs::copy_file(g_exe, dir.path() / "quindarvel");
-    const std::string err_path = (dir.path() / "stderr").string();
-    const char* display = std::getenv("DISPLAY");
-    const std::string saved = display != nullptr ? display : "";
-    if (!with_display) unsetenv("DISPLAY");
-    const pid_t pid = e2e::Spawn({(dir.path() / "quindarvel").string()}, dir.path(), err_path);
-    if (!with_display) setenv("DISPLAY", saved.c_str(), 1);
     Outcome run{0, "", std::nullopt};
-    if (dialog && fixture != nullptr) {
+    std::vector<std::pair<std::string, std::optional<std::string>>> env;
+    if (!with_display) env.emplace_back("DISPLAY", std::nullopt);
+    const e2e::CopyRun copy = e2e::RunCopy(g_exe, config, env, [&] {
+        if (!dialog || fixture == nullptr) return;
         const std::string answer = fixture->Command("dialog 10000", 30000);
         if (answer.rfind("dialog ", 0) == 0) run.dialog = answer;
-    }
-    run.status = e2e::WaitFor(pid, 30000);
-    std::ifstream in(err_path, std::ios::binary);
-    run.err.assign(std::istreambuf_iterator<char>(in), {});
+    });
+    run.status = copy.status;
+    run.err = copy.err;
     return run;
 }
 
