@@ -6,7 +6,8 @@ start_xvfb() {
     local attempt
     for attempt in 1 2 3; do
         xvfb_displayfile=$(mktemp)
-        Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$xvfb_displayfile" >/dev/null 2>&1 &
+        Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$xvfb_displayfile" \
+            >/dev/null 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 100); do
             [ -s "$xvfb_displayfile" ] && break

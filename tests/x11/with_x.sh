@@ -8,13 +8,14 @@ shift
 source "$(dirname "$0")/../xvfb.sh"
 wm_pid=""
 home=""
+failed_xvfb=()
 cleanup() {
     if [ -n "$wm_pid" ]; then kill "$wm_pid" >/dev/null 2>&1 || true; fi
     stop_xvfb
+    for pid in "${failed_xvfb[@]}"; do kill "$pid" >/dev/null 2>&1 || true; done
     if [ -n "$home" ]; then rm -rf "$home"; fi
 }
 trap cleanup EXIT
-start_xvfb 1600x1000x24
 # A home of its own, so that no settings of the machine's user reach the manager.
 home=$(mktemp -d)
 ready() {
@@ -50,22 +51,29 @@ case $wm in
     none | openbox | twm | jwm | fluxbox | icewm | pekwm | i3 | metacity | compiz) ;;
     *) echo "with_x.sh: unknown window manager $wm" >&2; exit 2 ;;
 esac
-if [ "$wm" != none ]; then
-    # A manager that gave up before it was ready (it says why in its log) is started
-    # once more.
-    for attempt in 1 2; do
-        start_wm
-        for _ in $(seq 300); do
-            ready && break
-            kill -0 "$wm_pid" 2>/dev/null || break
-            sleep 0.1
-        done
+# A manager that gave up before it was ready (it says why in its log; now and then
+# one found a display out of reach that had just answered) is started once more, on a
+# fresh display of another number.
+for attempt in 1 2 3; do
+    start_xvfb 1600x1000x24
+    [ "$wm" = none ] && break
+    start_wm
+    for _ in $(seq 300); do
         ready && break
-        echo "with_x.sh: $wm did not start (attempt $attempt); it said:" >&2
-        cat "$home/wm.log" >&2
-        kill "$wm_pid" >/dev/null 2>&1 || true
-        wait "$wm_pid" 2>/dev/null || true
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.1
     done
+    ready && break
+    echo "with_x.sh: $wm did not start on $DISPLAY (attempt $attempt); it said:" >&2
+    cat "$home/wm.log" >&2
+    kill "$wm_pid" >/dev/null 2>&1 || true
+    wait "$wm_pid" 2>/dev/null || true
+    wm_pid=""
+    # Left running till the end, so that the next display is another one.
+    failed_xvfb+=("$xvfb_pid")
+    rm -f "$xvfb_displayfile"
+done
+if [ "$wm" != none ]; then
     ready || exit 1
     # Let it finish setting up (panels, menus) before windows come.
     sleep 0.5
