@@ -12,6 +12,10 @@ std::int32_t GetWindowTextA(WindowHandle, char* buf, std::int32_t size) {
 }
 void GetWindowRect(WindowHandle, WindowRect*) {}
 std::int32_t GetWindowLongA(WindowHandle, std::int32_t) { return 0; }
+WindowRect RectAfterPlacement(WindowHandle, std::int32_t x, std::int32_t y, std::int32_t cx,
+                              std::int32_t cy) {
+    return PlacedRect(x, y, cx, cy);
+}
 void SetWindowPos(WindowHandle, WindowHandle, std::int32_t, std::int32_t, std::int32_t,
                   std::int32_t, std::uint32_t) {}
 void MessageBoxA(WindowHandle, const char*, const char*, std::uint32_t) {}

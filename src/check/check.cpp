@@ -1,8 +1,8 @@
 // Running the rules without placing anything. The entries are read, converted,
 // looked up and grown by the run's own functions; only the last step differs: where
-// the run asks the host to place a window, the check keeps the rectangle the host
-// would give it, so that a later entry on the same window starts from there, as in a
-// run.
+// the run asks the host to place a window, the check asks the host what rectangle that
+// placement would leave and keeps it, so that a later entry on the same window starts
+// from there, as in a run.
 #include "check/check.h"
 
 #include <algorithm>
@@ -30,9 +30,6 @@ WindowInfo Describe(WindowHandle window, std::string title, const WindowRect& re
             (style & kWsMaximize) != 0,
             rect};
 }
-
-// The rectangle a placement asks for, negative sizes and all.
-WindowRect Asked(const Placement& p) { return {p.x, p.y, EdgeAt(p.x, p.cx), EdgeAt(p.y, p.cy)}; }
 
 bool Has(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
@@ -131,9 +128,11 @@ Report CheckConfiguration(const std::string& path) {
                     report.entries.push_back(std::move(shown));
                     RaiseFailure(FailureKind::EInvalidOp, std::string(kGrowthOutOfRange));
                 }
-                shown.new_rect = Asked(*placement);
-                placed[last->window] =
-                    PlacedRect(placement->x, placement->y, placement->cx, placement->cy);
+                // Where the host leaves the window, which may differ from where it is
+                // asked to (a size held to the host's limits, a window it doesn't place).
+                shown.new_rect = WindowSystem::RectAfterPlacement(
+                    last->window, placement->x, placement->y, placement->cx, placement->cy);
+                placed[last->window] = *shown.new_rect;
             }
             shown.hint = EntryHint(shown);
             report.entries.push_back(std::move(shown));

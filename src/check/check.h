@@ -29,7 +29,7 @@ struct EntryReport {
     std::int32_t percentage = 0;
     std::size_t matches = 0;
     std::optional<WindowInfo> window;    // the last match, which the run zooms
-    std::optional<WindowRect> new_rect;  // the rectangle the run asks for
+    std::optional<WindowRect> new_rect;  // the rectangle the run leaves it at
     std::string hint;                    // empty when there is nothing to say
 };
 

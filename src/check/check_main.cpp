@@ -33,19 +33,22 @@ Output RunCheck(const std::vector<std::string>& arguments, ToUtf8 to_utf8) {
         }
     }
     if (files.size() > 1 || (windows && !files.empty())) return {kUsage, 2, true};
-    if (windows) {
-        // Listing reaches the windows only, so the one failure it can meet is not
-        // reaching them at all.
-        try {
+    // Whatever is thrown (a desktop out of reach or not answering, memory running out)
+    // becomes a message and status 1, in every mode.
+    try {
+        if (windows) {
             const std::vector<WindowInfo> list = ListWindows();
             return {json ? FormatWindowsJson(list, to_utf8) : FormatWindowsText(list, to_utf8), 0,
                     false};
-        } catch (const Failure& failure) {
-            return {"quindarvel-check: " + ReportMessage(failure.message) + "\n", 1, true};
         }
+        const Report report =
+            CheckConfiguration(files.empty() ? DefaultConfigPath() : files.front());
+        return {json ? FormatJson(report, to_utf8) : FormatText(report, to_utf8), report.status,
+                false};
+    } catch (...) {
+        const Failure failure = CurrentFailure();
+        return {"quindarvel-check: " + ReportMessage(failure.message) + "\n", 1, true};
     }
-    const Report report = CheckConfiguration(files.empty() ? DefaultConfigPath() : files.front());
-    return {json ? FormatJson(report, to_utf8) : FormatText(report, to_utf8), report.status, false};
 }
 
 }  // namespace quindarvel::check

@@ -1,6 +1,7 @@
 // The placements a desktop host holds until the end of the run (sway's and KWin's):
 // each window's last one, in the order first asked for, and the outer rectangle each
-// window stands for meanwhile. Plain data; no desktop here.
+// window stands for meanwhile, which the host worked out when the placement was asked
+// for. Plain data; no desktop here.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@ namespace quindarvel {
 struct HeldPlacement {
     WindowHandle window = 0;
     std::int32_t x = 0, y = 0, cx = 0, cy = 0;
+    WindowRect leaves;  // the rectangle the placement will leave the window at
 };
 
 class HeldPlacements {
@@ -30,10 +32,10 @@ public:
         held_.push_back(p);
     }
 
-    // The outer rectangle the window is held to, as the rules asked for it.
+    // The outer rectangle the window stands for until its placement is made.
     std::optional<WindowRect> Rect(WindowHandle window) const {
         for (const HeldPlacement& p : held_) {
-            if (p.window == window) return PlacedRect(p.x, p.y, p.cx, p.cy);
+            if (p.window == window) return p.leaves;
         }
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,19 +35,27 @@ void TakeDown() { the_host.reset(); }
     RaiseFailure(FailureKind::EInOutError, "KWin did not " + what);
 }
 
+// The unique name of the connection that owns org.kde.KWin; empty when none does, or
+// when no bus can be reached to ask. A bus that takes the question and doesn't answer
+// it in time may have a KWin still starting behind it: that ends the run with a report
+// rather than falling back to another desktop.
 std::string Owner(sd_bus* bus) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
     std::string owner;
     const char* name = nullptr;
-    if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                           "org.freedesktop.DBus", "GetNameOwner", &error, &reply, "s",
-                           kKWin) >= 0 &&
-        sd_bus_message_read(reply, "s", &name) >= 0 && name != nullptr) {
-        owner = name;
-    }
+    const int r =
+        sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "GetNameOwner", &error, &reply, "s", kKWin);
+    if (r >= 0 && sd_bus_message_read(reply, "s", &name) >= 0 && name != nullptr) owner = name;
     sd_bus_message_unref(reply);
     sd_bus_error_free(&error);
+    if (r == -ETIMEDOUT) {
+        RaiseFailure(FailureKind::EInOutError,
+                     "The session bus did not answer within " +
+                         std::to_string(std::chrono::seconds(kPatience).count()) +
+                         " seconds whether KWin runs (org.kde.KWin)");
+    }
     return owner;
 }
 
@@ -98,7 +107,12 @@ Host* Host::Connect() {
     sd_bus* bus = nullptr;
     if (sd_bus_open_user(&bus) < 0) return nullptr;
     sd_bus_set_method_call_timeout(bus, std::chrono::microseconds(kPatience).count());
-    kwin_owner = Owner(bus);
+    try {
+        kwin_owner = Owner(bus);
+    } catch (...) {
+        sd_bus_flush_close_unref(bus);
+        throw;
+    }
     if (kwin_owner.empty()) {
         sd_bus_flush_close_unref(bus);
         return nullptr;
@@ -215,15 +229,25 @@ std::int32_t Host::Style(WindowHandle window) {
     return static_cast<std::int32_t>(style);
 }
 
+// KWin gives a window the frame geometry a script sets, as it is set.
+WindowRect Host::RectAfterPlacement(WindowHandle, std::int32_t x, std::int32_t y, std::int32_t cx,
+                                    std::int32_t cy) {
+    return PlacedRect(x, y, cx, cy);
+}
+
 void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                         std::int32_t cy) {
-    if (Find(window) != nullptr) held_.Hold({window, x, y, cx, cy});
+    if (Find(window) != nullptr) {
+        held_.Hold({window, x, y, cx, cy, RectAfterPlacement(window, x, y, cx, cy)});
+    }
 }
 
 void Host::Finish() {
     std::vector<Placement> placements;
+    std::vector<WindowRect> leaves;
     for (const HeldPlacement& p : held_.Release()) {
         placements.push_back({ids_.at(p.window - 1), p.x, p.y, p.cx, p.cy});
+        leaves.push_back(p.leaves);
     }
     if (placements.empty()) return;
     Take(Run(PlaceScript(service_, placements)));
@@ -235,12 +259,12 @@ void Host::Finish() {
     for (;;) {
         std::unordered_map<std::string, WindowRect> now;
         bool placed = true;
-        for (const Placement& p : placements) {
-            const auto handle = handles_.find(p.id);
+        for (std::size_t i = 0; i < placements.size(); ++i) {
+            const auto handle = handles_.find(placements[i].id);
             const Window* w = handle != handles_.end() ? Find(handle->second) : nullptr;
             if (w == nullptr) continue;
-            now[p.id] = w->outer;
-            placed = placed && w->outer == PlacedRect(p.x, p.y, p.cx, p.cy);
+            now[placements[i].id] = w->outer;
+            placed = placed && w->outer == leaves[i];
         }
         if (placed) return;
         const auto at = std::chrono::steady_clock::now();

@@ -27,7 +27,8 @@ struct ScriptReport {
 
 class Host final : public DesktopHost {
 public:
-    // The host of this run, or nullptr when the session bus has no org.kde.KWin.
+    // The host of this run, or nullptr when the session bus has no org.kde.KWin (or
+    // there is no bus); raises a Failure when the bus doesn't answer whether it has.
     static Host* Connect();
 
     ~Host() override;
@@ -38,6 +39,8 @@ public:
     const std::string& Title(WindowHandle window) override;
     void GetWindowRect(WindowHandle window, WindowRect* rect) override;
     std::int32_t Style(WindowHandle window) override;
+    WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
+                                  std::int32_t cx, std::int32_t cy) override;
     void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                       std::int32_t cy) override;
     void Finish() override;

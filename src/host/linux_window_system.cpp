@@ -46,11 +46,12 @@ DesktopHost* picked = nullptr;
 // stopped answering first.
 bool FinishDesktop(std::string* problem) {
     if (picked == nullptr) return true;
+    // Whatever is thrown: the process is ending, and nothing may end it by a signal.
     try {
         picked->Finish();
         return true;
-    } catch (const Failure& failure) {
-        *problem = failure.message;
+    } catch (...) {
+        *problem = CurrentFailure().message;
         return false;
     }
 }
@@ -100,6 +101,11 @@ void GetWindowRect(WindowHandle window, WindowRect* rect) { Desktop().GetWindowR
 std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index) {
     if (index != kGwlStyle) return 0;
     return Desktop().Style(window);
+}
+
+WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
+                              std::int32_t cy) {
+    return Desktop().RectAfterPlacement(window, x, y, cx, cy);
 }
 
 void SetWindowPos(WindowHandle window, WindowHandle, std::int32_t x, std::int32_t y,

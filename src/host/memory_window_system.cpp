@@ -26,6 +26,16 @@ std::string Hex(std::uint32_t value) {
 
 void Record(std::string call) { Instance().calls.push_back(std::move(call)); }
 
+// What a placement leaves the window at, by the window's own rule; the one answer that
+// RectAfterPlacement gives and SetWindowPos carries out.
+WindowRect Placed(WindowHandle handle, std::int32_t x, std::int32_t y, std::int32_t cx,
+                  std::int32_t cy) {
+    const Window* window = FindWindow(handle);
+    if (window == nullptr) return PlacedRect(x, y, cx, cy);
+    if (window->ignores_placement) return window->rect;
+    return PlacedRect(x, y, std::min(cx, window->max_size), std::min(cy, window->max_size));
+}
+
 }  // namespace
 
 State& Host() { return Instance(); }
@@ -161,13 +171,20 @@ std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index) {
     return found != nullptr && index == kGwlStyle ? static_cast<std::int32_t>(found->style) : 0;
 }
 
+WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
+                              std::int32_t cy) {
+    Record("RectAfterPlacement " + Hex(window) + " " + std::to_string(x) + " " + std::to_string(y) +
+           " " + std::to_string(cx) + " " + std::to_string(cy));
+    return memory_host::Placed(window, x, y, cx, cy);
+}
+
 void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x, std::int32_t y,
                   std::int32_t cx, std::int32_t cy, std::uint32_t flags) {
     Record("SetWindowPos " + Hex(window) + " " + Hex(insert_after) + " " + std::to_string(x) + " " +
            std::to_string(y) + " " + std::to_string(cx) + " " + std::to_string(cy) + " " +
            Hex(flags));
     if (memory_host::Window* found = FindWindow(window)) {
-        found->rect = PlacedRect(x, y, cx, cy);  // as Windows leaves it
+        found->rect = memory_host::Placed(window, x, y, cx, cy);
     }
 }
 

@@ -1,56 +1,53 @@
-// The sway host's socket: i3-style messages ("i3-ipc", the payload's length and the
-// message type as native 32-bit integers, then the payload), one request at a time,
-// each reply read in full before the next request. No events are subscribed to, so
-// nothing but replies comes back. Replies wait at most kPatience: a sway that stops
-// answering ends the run with a report rather than hanging it.
+// The sway host's socket and its windows. One request at a time on SWAYSOCK (the
+// exchange itself is sway_ipc.h's), each bounded by kPatience as a whole: a sway that
+// stops answering, answers too slowly or sends more than any tree ends the run with a
+// report rather than hanging it. A socket that takes the connection is sway's: from
+// then on, nothing it does or fails to do makes the run fall back to another desktop.
 #include "host/sway_host.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "base/failure.h"
+#include "host/sway_ipc.h"
 
 namespace quindarvel::sway {
 namespace {
 
-constexpr char kMagic[] = {'i', '3', '-', 'i', 'p', 'c'};
 constexpr std::uint32_t kRunCommand = 0, kGetTree = 4, kGetVersion = 7;
-constexpr int kPatienceSeconds = 5;
+constexpr auto kPatience = std::chrono::seconds(5);
 
 std::unique_ptr<Host> the_host;
 
 void TakeDown() { the_host.reset(); }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
+// The run's report for an exchange that failed.
+[[noreturn]] void Unanswered(Exchange failed, std::uint32_t claimed) {
+    std::string why;
+    switch (failed) {
+        case Exchange::kTimedOut:
+            why = "sway did not answer on its socket (SWAYSOCK) within " +
+                  std::to_string(kPatience.count()) + " seconds";
+            break;
+        case Exchange::kTooLong:
+            why = "sway did not answer on its socket (SWAYSOCK): it claimed a reply of " +
+                  std::to_string(claimed) + " bytes, more than any desktop's windows take";
+            break;
+        case Exchange::kNotSway:
+            why =
+                "sway did not answer on its socket (SWAYSOCK): what came back is not a "
+                "reply of sway's";
+            break;
+        default:
+            why = "sway stopped answering on its socket (SWAYSOCK)";
+            break;
     }
-    return true;
-}
-
-bool ReadAll(int fd, char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = recv(fd, data, size, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-[[noreturn]] void Lost() {
-    RaiseFailure(FailureKind::EInOutError, "sway stopped answering on its socket (SWAYSOCK)");
+    RaiseFailure(FailureKind::EInOutError, why);
 }
 
 }  // namespace
@@ -66,44 +63,33 @@ Host* Host::Connect() {
     std::strcpy(address.sun_path, path);
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return nullptr;
-    const timeval patience{kPatienceSeconds, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    // Bounds the connect itself, should sway's backlog be full.
+    const timeval patience{kPatience.count(), 0};
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+    // No socket there, or nobody listening on it (a sway that has gone): not sway.
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         close(fd);
         return nullptr;
     }
-    std::unique_ptr<Host> host(new Host(fd));
-    std::string version;
-    if (!host->Ask(kGetVersion, "", &version)) return nullptr;
-    the_host = std::move(host);
+    the_host.reset(new Host(fd));
     std::atexit(TakeDown);
+    // A sway still starting (a session signing in) is waited for, within the patience.
+    std::string version;
+    the_host->Ask(kGetVersion, "", &version);
     return the_host.get();
 }
 
 Host::~Host() { close(socket_); }
 
-bool Host::Ask(std::uint32_t type, const std::string& payload, std::string* reply) {
-    char header[sizeof kMagic + 8];
-    const auto length = static_cast<std::uint32_t>(payload.size());
-    std::memcpy(header, kMagic, sizeof kMagic);
-    std::memcpy(header + sizeof kMagic, &length, 4);
-    std::memcpy(header + sizeof kMagic + 4, &type, 4);
-    if (!WriteAll(socket_, header, sizeof header) ||
-        !WriteAll(socket_, payload.data(), payload.size()) ||
-        !ReadAll(socket_, header, sizeof header) ||
-        std::memcmp(header, kMagic, sizeof kMagic) != 0) {
-        return false;
-    }
-    std::uint32_t size = 0;
-    std::memcpy(&size, header + sizeof kMagic, 4);
-    reply->resize(size);
-    return ReadAll(socket_, reply->data(), size);
+void Host::Ask(std::uint32_t type, const std::string& payload, std::string* reply) {
+    std::uint32_t claimed = 0;
+    const Exchange result = sway::Ask(socket_, type, payload, reply, kPatience, &claimed);
+    if (result != Exchange::kAnswered) Unanswered(result, claimed);
 }
 
 void Host::EnumWindows(EnumWindowsProc proc, void* context) {
     std::string tree;
-    if (!Ask(kGetTree, "", &tree)) Lost();
+    Ask(kGetTree, "", &tree);
     std::vector<Window> order = WindowsTopDown(tree);
     windows_.clear();
     for (const Window& w : order) windows_[w.id] = w;
@@ -133,12 +119,20 @@ std::int32_t Host::Style(WindowHandle window) {
     return static_cast<std::int32_t>(style);
 }
 
+WindowRect Host::RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
+                                    std::int32_t cx, std::int32_t cy) {
+    const auto it = windows_.find(window);
+    if (it == windows_.end()) return PlacedRect(x, y, cx, cy);
+    // A tiled window's size is the layout's: it is left as it is.
+    if (!it->second.floating) return held_.Rect(window).value_or(it->second.outer);
+    return PlacedOuter(x, y, cx, cy);
+}
+
 void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                         std::int32_t cy) {
     const auto it = windows_.find(window);
-    // A tiled window's size is the layout's: it is left as it is.
     if (it == windows_.end() || !it->second.floating) return;
-    held_.Hold({window, x, y, cx, cy});
+    held_.Hold({window, x, y, cx, cy, PlacedOuter(x, y, cx, cy)});
 }
 
 // All in one request, each command naming its window; one that fails (its window went
@@ -151,7 +145,7 @@ void Host::Finish() {
     }
     if (commands.empty()) return;
     std::string reply;
-    if (!Ask(kRunCommand, commands, &reply)) Lost();
+    Ask(kRunCommand, commands, &reply);
 }
 
 }  // namespace quindarvel::sway

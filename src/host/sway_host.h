@@ -1,5 +1,6 @@
 // The sway host: sway's IPC socket (SWAYSOCK), asked for its layout tree to enumerate
-// windows and told at the end of the run to place each floating window zoomed. The
+// windows and told at the end of the run to place each floating window zoomed; a
+// tiled window stays as the layout has it. The
 // placements are held till then because sway drops a second placement of a window
 // whose program hasn't yet answered the first (two entries naming one window), and
 // nothing sway reports tells when it has: held, each window gets one placement, its
@@ -18,7 +19,8 @@ namespace quindarvel::sway {
 
 class Host final : public DesktopHost {
 public:
-    // The host of this run, or nullptr when SWAYSOCK names no socket that answers.
+    // The host of this run, or nullptr when SWAYSOCK names no socket that takes a
+    // connection; raises a Failure when the socket takes it but sway doesn't answer.
     static Host* Connect();
 
     ~Host() override;
@@ -29,14 +31,16 @@ public:
     const std::string& Title(WindowHandle window) override;
     void GetWindowRect(WindowHandle window, WindowRect* rect) override;
     std::int32_t Style(WindowHandle window) override;
+    WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
+                                  std::int32_t cx, std::int32_t cy) override;
     void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                       std::int32_t cy) override;
     void Finish() override;
 
 private:
     explicit Host(int socket) : socket_(socket) {}
-    // One request and its reply; false when the socket failed.
-    bool Ask(std::uint32_t type, const std::string& payload, std::string* reply);
+    // One request and its reply; raises a Failure when sway doesn't answer it.
+    void Ask(std::uint32_t type, const std::string& payload, std::string* reply);
 
     int socket_;
     // The windows of the last reading of the tree, by container id.

@@ -102,4 +102,8 @@ std::string PlaceCommand(std::uint32_t id, std::int32_t x, std::int32_t y, std::
            " px " + std::to_string(y) + " px";
 }
 
+WindowRect PlacedOuter(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
+    return PlacedRect(x, y, cx < 1 ? 1 : cx, cy < 1 ? 1 : cy);
+}
+
 }  // namespace quindarvel::sway

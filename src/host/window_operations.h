@@ -39,6 +39,15 @@ std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index);
 void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x, std::int32_t y,
                   std::int32_t cx, std::int32_t cy, std::uint32_t flags);
 
+// The outer rectangle that SetWindowPos with these arguments leaves the window at, as
+// this host carries placements out: its limits applied (on X11, 16-bit positions and
+// sizes of at least a pixel), or the window's rectangle as it is where the host
+// doesn't place that window (a tiled window on sway). Places nothing; the hosts that
+// answer GetWindowRect with a placement still to be made answer it with this. May
+// raise.
+WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
+                              std::int32_t cy);
+
 // Shows a modal box with no owner when owner is 0; returns once it is dismissed.
 // Never raises: it is the failure report's own call.
 void MessageBoxA(WindowHandle owner, const char* text, const char* title, std::uint32_t flags);

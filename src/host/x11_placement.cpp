@@ -4,13 +4,14 @@
 // none are announced, the frame the manager put it in; unframed, the window itself.
 // Frame windows may hold invisible borders for resizing (metacity and its kin), and a
 // compositing manager may draw a frame with no frame window at all (compiz), so the
-// extents come first. A placement
-// gives the client the outer size less its decorations and puts the outer top-left
-// corner where asked. Under a window manager it is an EWMH move-resize request or,
-// for a manager that ignores those, a configure request, which every manager takes;
-// its result is read back and corrected once, since managers differ in where they
-// put a frame for a requested position, unless the manager answered with a size of
-// its own. With no manager, the window is configured directly.
+// extents come first.
+//
+// A placement gives the client the outer size less its decorations and puts the outer
+// top-left corner where asked. Under a window manager it is an EWMH move-resize
+// request or, for a manager that ignores those, a configure request, which every
+// manager takes; its result is read back and corrected once, since managers differ in
+// where they put a frame for a requested position, unless the manager answered with a
+// size of its own. With no manager, the window is configured directly.
 #include "host/x11_placement.h"
 
 #include <algorithm>
@@ -74,7 +75,30 @@ void MoveResize(Display& d, xcb_window_t window, std::int32_t x, std::int32_t y,
     xcb_flush(d.connection);
 }
 
+// The frame the last reading measured, or none around the window itself.
+Frame MeasuredFrame(const Frames& frames, xcb_window_t window) {
+    const auto it = frames.find(window);
+    Frame k;
+    k.outer = window;
+    if (it != frames.end() && it->second.measured) k = it->second;
+    return k;
+}
+
+// An edge as a 32-bit coordinate, held there should decorations push it past.
+std::int32_t Edge(std::int64_t value) { return Clamp(value, INT32_MIN, INT32_MAX); }
+
 }  // namespace
+
+Request Limited(const Frame& k, std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
+    return {Clamp(x, -32768, 32767), Clamp(y, -32768, 32767),
+            Clamp(std::int64_t{cx} - k.deco_width, 1, 32767),
+            Clamp(std::int64_t{cy} - k.deco_height, 1, 32767)};
+}
+
+WindowRect Leaves(const Frame& k, const Request& r) {
+    return {r.left, r.top, Edge(std::int64_t{r.left} + r.width + k.deco_width),
+            Edge(std::int64_t{r.top} + r.height + k.deco_height)};
+}
 
 // Asks the manager, as ICCCM has every client do, to give the client its new size
 // and put the frame's outer corner at (x, y); then reads where the frame went and,
@@ -169,26 +193,23 @@ void Placement::ReadRect(Display& d, Frames& frames, xcb_window_t window, Window
     *rect = k.rect;
 }
 
+WindowRect Placement::Predict(const Frames& frames, xcb_window_t window, std::int32_t x,
+                              std::int32_t y, std::int32_t cx, std::int32_t cy) const {
+    const Frame k = MeasuredFrame(frames, window);
+    return Leaves(k, Limited(k, x, y, cx, cy));
+}
+
 void Placement::Place(Display& d, const Frames& frames, xcb_window_t window, std::int32_t x,
                       std::int32_t y, std::int32_t cx, std::int32_t cy) {
-    const auto it = frames.find(window);
-    Frame k;
-    k.outer = window;
-    if (it != frames.end() && it->second.measured) k = it->second;
-    // X holds positions and sizes to 16 bits and refuses a size of 0.
-    const std::int32_t left = Clamp(x, -32768, 32767), top = Clamp(y, -32768, 32767);
-    const std::int32_t width = Clamp(std::int64_t{cx} - k.deco_width, 1, 32767);
-    const std::int32_t height = Clamp(std::int64_t{cy} - k.deco_height, 1, 32767);
+    const Frame k = MeasuredFrame(frames, window);
+    const Request r = Limited(k, x, y, cx, cy);
     if (k.outer != window || d.ewmh) {
         // The window is where it is to go: a request would only have the manager
         // shuffle it, and waiting on each of many such entries would cost seconds.
-        if (k.rect ==
-            WindowRect{left, top, left + width + k.deco_width, top + height + k.deco_height}) {
-            return;
-        }
-        PlaceThroughManager(d, window, k, left, top, width, height);
+        if (k.rect == Leaves(k, r)) return;
+        PlaceThroughManager(d, window, k, r.left, r.top, r.width, r.height);
     } else {
-        Configure(d, window, left, top, width, height);  // no manager to ask
+        Configure(d, window, r.left, r.top, r.width, r.height);  // no manager to ask
     }
 }
 

@@ -15,11 +15,27 @@
 
 namespace quindarvel::x11 {
 
+// What X is asked for when a window of frame k is to have the outer rectangle (x, y,
+// cx, cy): the outer corner, and the client's own size, less what was measured around
+// it. X holds positions and sizes to 16 bits and refuses a size of 0.
+struct Request {
+    std::int32_t left = 0, top = 0, width = 0, height = 0;
+};
+Request Limited(const Frame& k, std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy);
+
+// The outer rectangle that a request leaves a window of frame k at.
+WindowRect Leaves(const Frame& k, const Request& r);
+
 class Placement {
 public:
     // Fills *rect with the window's outer rectangle and records in its frame what lies
     // around the client; leaves *rect untouched for a window that is gone.
     void ReadRect(Display& d, Frames& frames, xcb_window_t window, WindowRect* rect);
+
+    // The outer rectangle that Place with these arguments leaves the window at, as X's
+    // limits have it; what the manager then makes of it is the manager's.
+    WindowRect Predict(const Frames& frames, xcb_window_t window, std::int32_t x, std::int32_t y,
+                       std::int32_t cx, std::int32_t cy) const;
 
     // Gives the window the outer rectangle (x, y, cx, cy), taking off what the last
     // reading of its rectangle measured around the client.

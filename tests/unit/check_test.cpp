@@ -84,6 +84,64 @@ TEST(Check, PredictsExactlyWhatTheRunDoes) {
     }
 }
 
+// Where the host doesn't carry a placement out as asked (sway leaves a tiled window as
+// the layout has it; X11 holds sizes to 16 bits), a later entry on the same window
+// starts from what the host left, in the check as in the run: both end with the same
+// status, and every rectangle the check says a window gets is the one it then has.
+TEST(Check, PredictsTheRunWhereTheHostLimitsOrSkipsAPlacement) {
+    memory_host::Window tiled{0x10, "Tiled Editor", {0, 0, 800, 600}};
+    tiled.ignores_placement = true;
+    memory_host::Window held{0x20, "Held Terminal", {0, 0, 800, 600}};
+    held.max_size = 32767;
+    const memory_host::Window floating{0x30, "Floating Notes", {100, 100, 500, 400}};
+    struct Row {
+        const char* name;
+        std::string config;
+        int status;
+        std::vector<WindowRect> after;  // tiled, held, floating
+    } rows[] = {
+        {"an unplaced window twice, then another",
+         "Tiled Editor\r\n200000\r\nTiled Editor\r\n200000\r\nFloating\r\n50\r\n",
+         0,
+         {{0, 0, 800, 600}, {0, 0, 800, 600}, {0, 25, 600, 475}}},
+        {"shrunk by an entry that isn't carried out, then grown out of range",
+         "Tiled Editor\r\n-99\r\nTiled Editor\r\n2000000000\r\n",
+         1,
+         {{0, 0, 800, 600}, {0, 0, 800, 600}, {100, 100, 500, 400}}},
+        // 800 grows by 1,600,000 to a size held to 32767; 32767 then grows by 65,534,000,
+        // which fits, where 1,600,800 would not have.
+        {"a size held to the host's limit, then grown again",
+         "Held\r\n200000\r\nHeld\r\n200000\r\n",
+         0,
+         {{0, 0, 800, 600},
+          {-33567000, -33367000, -33567000 + 32767, -33367000 + 32767},
+          {100, 100, 500, 400}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUpHost(row.config, {tiled, held, floating});
+        const Report report = CheckConfiguration(kConfig);
+        EXPECT_EQ(report.status, row.status);
+        const auto& calls = memory_host::Host().calls;
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(), Changes), 0);
+
+        memory_host::Host().module_path = "C:\\Tools\\quindarvel.exe";
+        EXPECT_EQ(quindarvel::Run(), row.status);
+        std::map<WindowHandle, WindowRect> said;
+        for (const EntryReport& entry : report.entries) {
+            if (entry.new_rect) said[entry.window->handle] = *entry.new_rect;
+        }
+        const WindowHandle handles[] = {0x10, 0x20, 0x30};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const WindowRect got = memory_host::FindWindow(handles[i])->rect;
+            EXPECT_EQ(got, row.after[i]) << std::hex << handles[i];
+            if (said.count(handles[i]) != 0) {
+                EXPECT_EQ(said[handles[i]], got) << std::hex << handles[i];
+            }
+        }
+    }
+}
+
 TEST(Check, EntriesAsTheRunSeesThem) {
     SetUpHost("// grow\r\nNOTES\r\n50\r\n\r\n10\r\nCalc\r\n$19\r\n",
               {{0x10, "Notes - Editor", {300, 200, 323, 223}},

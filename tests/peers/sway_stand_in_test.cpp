@@ -1,0 +1,307 @@
+// The Linux build against a stand-in for sway's socket that answers as sway does, then
+// misbehaves: late, silent, trickling, claiming gigabytes. Each run ends with status 0
+// or with a report and status 1, within the patience, never by a signal or a hang; a
+// socket that takes the connection is sway's, and no failure of it makes the run fall
+// back to another desktop.
+// Usage: sway_stand_in_tests <quindarvel> <quindarvel-check> [gtest flags]
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string g_exe, g_check;
+
+constexpr std::uint32_t kRunCommand = 0, kGetTree = 4, kGetVersion = 7;
+
+std::string Message(std::uint32_t length, std::uint32_t type, const std::string& payload) {
+    std::string m = "i3-ipc";
+    m.append(reinterpret_cast<const char*>(&length), 4);
+    m.append(reinterpret_cast<const char*>(&type), 4);
+    return m + payload;
+}
+
+std::string Reply(std::uint32_t type, const std::string& payload) {
+    return Message(static_cast<std::uint32_t>(payload.size()), type, payload);
+}
+
+// One floating window per title, ids from 7, in sway's tree form.
+std::string Tree(const std::vector<std::string>& titles) {
+    std::string floating;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        if (i > 0) floating += ",";
+        floating += "{\"id\":" + std::to_string(7 + i) + ",\"type\":\"floating_con\",\"name\":\"" +
+                    titles[i] +
+                    "\",\"rect\":{\"x\":100,\"y\":100,\"width\":400,\"height\":300},"
+                    "\"deco_rect\":{\"x\":0,\"y\":0,\"width\":400,\"height\":0},"
+                    "\"visible\":true,\"nodes\":[],\"floating_nodes\":[]}";
+    }
+    return "{\"id\":1,\"type\":\"root\",\"nodes\":[{\"id\":2,\"type\":\"output\",\"name\":"
+           "\"HEADLESS-1\",\"nodes\":[{\"id\":3,\"type\":\"workspace\",\"name\":\"1\","
+           "\"nodes\":[],\"floating_nodes\":[" +
+           floating + "]}]}]}";
+}
+
+// What the stand-in does with a request: the bytes to send, at once or one at a time
+// with a pause between them, after a delay, and then perhaps close the socket; or
+// nothing at all.
+struct Answer {
+    std::string bytes;
+    std::chrono::milliseconds delay{0};
+    std::chrono::milliseconds between_bytes{0};
+    bool silent = false;
+    bool close = false;
+};
+
+// A listening socket in a folder of its own, served by a thread: one connection, its
+// requests answered by `answer` in turn, until the client closes it.
+class StandIn {
+public:
+    explicit StandIn(std::function<Answer(std::uint32_t type, const std::string& payload)> answer)
+        : answer_(std::move(answer)) {
+        path_ = (folder_.path() / "sway-ipc.sock").string();
+        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+        if (bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listener_, 4) != 0) {
+            throw std::runtime_error("the stand-in could not listen");
+        }
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~StandIn() {
+        stop_ = true;
+        thread_.join();
+        close(listener_);
+    }
+    const std::string& path() const { return path_; }
+    std::vector<std::string> Requests() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
+    }
+
+private:
+    // Waits up to `patience` for fd to be readable; false when stopping or out of time.
+    bool Readable(int fd, std::chrono::milliseconds patience) {
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (!stop_ && std::chrono::steady_clock::now() < end) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 50) > 0) return true;
+        }
+        return false;
+    }
+    bool ReadAll(int fd, char* data, std::size_t size) {
+        while (size > 0) {
+            if (!Readable(fd, 30s)) return false;
+            const ssize_t n = recv(fd, data, size, 0);
+            if (n <= 0) return false;
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    void Serve() {
+        if (!Readable(listener_, 30s)) return;
+        const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) return;
+        for (;;) {
+            char header[14];
+            if (!ReadAll(fd, header, sizeof header)) break;
+            std::uint32_t length = 0, type = 0;
+            std::memcpy(&length, header + 6, 4);
+            std::memcpy(&type, header + 10, 4);
+            std::string payload(length, '\0');
+            if (!ReadAll(fd, payload.data(), length)) break;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                requests_.push_back(std::to_string(type) + " " + payload);
+            }
+            const Answer a = answer_(type, payload);
+            if (a.silent) {
+                while (Readable(fd, 30s)) {
+                    char c;
+                    if (recv(fd, &c, 1, 0) <= 0) break;
+                }
+                break;
+            }
+            std::this_thread::sleep_for(a.delay);
+            bool sent = true;
+            if (a.between_bytes.count() == 0) {
+                sent = send(fd, a.bytes.data(), a.bytes.size(), MSG_NOSIGNAL) ==
+                       static_cast<ssize_t>(a.bytes.size());
+            } else {
+                for (std::size_t i = 0; sent && i < a.bytes.size() && !stop_; ++i) {
+                    sent = send(fd, &a.bytes[i], 1, MSG_NOSIGNAL) == 1;
+                    std::this_thread::sleep_for(a.between_bytes);
+                }
+            }
+            if (!sent || a.close) break;
+        }
+        close(fd);
+    }
+
+    e2e::Folder folder_;
+    std::string path_;
+    int listener_ = -1;
+    std::function<Answer(std::uint32_t, const std::string&)> answer_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::thread thread_;
+};
+
+// Answers as sway does, with a tree of these titles; `misbehave` may answer instead.
+std::function<Answer(std::uint32_t, const std::string&)> AsSway(
+    std::vector<std::string> titles,
+    std::function<std::optional<Answer>(std::uint32_t)> misbehave = {}) {
+    return [titles = std::move(titles), misbehave](std::uint32_t type, const std::string&) {
+        if (misbehave) {
+            if (std::optional<Answer> a = misbehave(type)) return *a;
+        }
+        if (type == kGetVersion) return Answer{Reply(type, "{\"major\":1,\"minor\":7}")};
+        if (type == kGetTree) return Answer{Reply(type, Tree(titles))};
+        return Answer{Reply(type, "[{\"success\":true}]")};
+    };
+}
+
+struct Timed {
+    e2e::CopyRun run;
+    std::chrono::milliseconds took;
+};
+
+// A run of quindarvel on the stand-in, with no other desktop to fall back to.
+Timed RunOn(const StandIn& sway, const std::string& config) {
+    const auto start = std::chrono::steady_clock::now();
+    e2e::CopyRun run = e2e::RunCopy(
+        g_exe, config,
+        {{"SWAYSOCK", sway.path()}, {"WAYLAND_DISPLAY", "wayland-qv"}, {"DISPLAY", std::nullopt}});
+    return {run, std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now() - start)};
+}
+
+const std::string kPlaced =
+    "0 [con_id=7] resize set width 600 px height 450 px, move absolute position 0 px 25 px";
+
+TEST(SwayStandIn, AnsweringAsSwayTheWindowIsPlaced) {
+    StandIn sway(AsSway({"Floating Notes"}));
+    const Timed t = RunOn(sway, "Floating Notes\r\n50\r\n");
+    EXPECT_EQ(t.run.status, 0) << t.run.err;
+    EXPECT_EQ(t.run.err, "");
+    const std::vector<std::string> requests = sway.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2], kPlaced);
+}
+
+// A sway still starting answers its first request late, within the patience: it is
+// waited for, and used.
+TEST(SwayStandIn, ALateFirstAnswerIsWaitedFor) {
+    StandIn sway(AsSway({"Floating Notes"}, [](std::uint32_t type) -> std::optional<Answer> {
+        if (type != kGetVersion) return std::nullopt;
+        return Answer{Reply(type, "{}"), 2s};
+    }));
+    const Timed t = RunOn(sway, "Floating Notes\r\n50\r\n");
+    EXPECT_EQ(t.run.status, 0) << t.run.err;
+    ASSERT_EQ(sway.Requests().size(), 3u);
+    EXPECT_EQ(sway.Requests()[2], kPlaced);
+}
+
+// Each misbehaviour ends the run within the patience of five seconds (and a margin),
+// with the report, status 1, and nothing placed where the failure came first.
+TEST(SwayStandIn, ASwayThatMisbehavesEndsTheRunWithAReport) {
+    struct Row {
+        const char* name;
+        std::function<std::optional<Answer>(std::uint32_t)> misbehave;
+        std::string says;  // a part of the report's second line
+    } rows[] = {
+        {"no answer at start",
+         [](std::uint32_t type) -> std::optional<Answer> {
+             if (type == kGetVersion) return Answer{"", 0ms, 0ms, true, false};
+             return std::nullopt;
+         },
+         "sway did not answer on its socket \\(SWAYSOCK\\) within 5 seconds"},
+        {"a tree that trickles, a byte every 50 ms",
+         [](std::uint32_t type) -> std::optional<Answer> {
+             if (type == kGetTree) return Answer{Reply(type, Tree({"Floating Notes"})), 0ms, 50ms};
+             return std::nullopt;
+         },
+         "within 5 seconds"},
+        {"a tree of nearly 4 GiB",
+         [](std::uint32_t type) -> std::optional<Answer> {
+             if (type == kGetTree) return Answer{Message(0xFFFFFFF0u, type, "{")};
+             return std::nullopt;
+         },
+         "it claimed a reply of 4294967280 bytes"},
+        {"closed mid-tree",
+         [](std::uint32_t type) -> std::optional<Answer> {
+             if (type == kGetTree)
+                 return Answer{Message(1000, type, "{\"id\":1"), 0ms, 0ms, false, true};
+             return std::nullopt;
+         },
+         "sway stopped answering"},
+        {"a placement answered with nearly 4 GiB",
+         [](std::uint32_t type) -> std::optional<Answer> {
+             if (type == kRunCommand) return Answer{Message(0xFFFFFFF0u, type, "[")};
+             return std::nullopt;
+         },
+         "it claimed a reply of 4294967280 bytes"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StandIn sway(AsSway({"Floating Notes"}, row.misbehave));
+        const Timed t = RunOn(sway, "Floating Notes\r\n50\r\n");
+        EXPECT_EQ(t.run.status, 1) << t.run.err;
+        EXPECT_TRUE(std::regex_search(t.run.err, std::regex(row.says))) << t.run.err;
+        EXPECT_LT(t.took, 7s);
+    }
+}
+
+// The check, in every mode, turns the same failures into a message and status 1.
+TEST(SwayStandIn, TheCheckReportsASwayThatMisbehaves) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--windows"}, {"--windows", "--json"}, {}}) {
+        SCOPED_TRACE(arguments.empty() ? "the configuration" : arguments.back());
+        StandIn sway(AsSway({"Floating Notes"}, [](std::uint32_t type) -> std::optional<Answer> {
+            if (type == kGetTree) return Answer{Message(0xFFFFFFF0u, type, "{")};
+            return std::nullopt;
+        }));
+        e2e::Folder dir;
+        dir.Write("quindarvel.cfg", "Floating Notes\r\n50\r\n");
+        setenv("SWAYSOCK", sway.path().c_str(), 1);
+        const e2e::CheckOutcome checked = e2e::RunCheckProgram(g_check, dir.path(), arguments, {});
+        unsetenv("SWAYSOCK");
+        EXPECT_EQ(checked.status, 1) << checked.out;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: sway_stand_in_tests <quindarvel> <quindarvel-check>\n");
+        return 2;
+    }
+    g_exe = fs::absolute(argv[1]).string();
+    g_check = fs::absolute(argv[2]).string();
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    return RUN_ALL_TESTS();
+}
