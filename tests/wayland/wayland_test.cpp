@@ -232,6 +232,35 @@ TEST(Wayland, TheCheckPredictsTheRun) {
     EXPECT_EQ(fixture.Dump().rects, expected);
 }
 
+// sway leaves a tiled window as the layout has it, so a later entry on it starts from
+// the rectangle it has, not the one the first asked for: the check's status is the
+// run's, either way.
+TEST(Wayland, TheCheckPredictsTheStatusWhereATiledWindowIsNotPlaced) {
+    if (!Sway()) GTEST_SKIP() << "KWin places every window freely";
+    struct Row {
+        const char* name;
+        std::string config;
+        int status;
+    } rows[] = {
+        {"grown out of range only if the first entry took",
+         "qt-editor\n200000\nqt-editor\n200000\nqw-floating\n50\n", 0},
+        {"shrunk by an entry that doesn't take, then grown out of range",
+         "qt-editor\n-99\nqt-editor\n2000000000\n", 1},
+    };
+    Fixture fixture({{"qt-editor", {0, 0, 0, 0}}, {"qw-floating", {900, 300, 1200, 500}}});
+    const Snapshot before = fixture.Dump();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Folder dir;
+        dir.Write("quindarvel.cfg", row.config);
+        const e2e::CheckOutcome checked = e2e::RunCheckProgram(g_check, dir.path(), {}, {});
+        EXPECT_EQ(checked.status, row.status) << checked.out;
+        const Outcome run = RunBuild(row.config);
+        EXPECT_EQ(run.status, row.status) << run.err;
+        EXPECT_EQ(fixture.Dump().rects[0], before.rects[0]);
+    }
+}
+
 // With the compositor out of reach (sway's socket or KWin's session bus gone) and no X
 // display, the run ends with a report that says why.
 TEST(Wayland, ADesktopOutOfReachIsAFailure) {

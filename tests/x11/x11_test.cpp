@@ -425,6 +425,29 @@ TEST(X11, TheCheckPredictsTheRun) {
     EXPECT_NE(listed.out.find("\"qx-check two\""), std::string::npos) << listed.out;
 }
 
+// X holds positions and sizes to 16 bits, so a second entry on a window grown past
+// them starts from what X left: the check says the status and rectangle the run gives.
+TEST(X11, TheCheckPredictsARunPastXsLimits) {
+    if (std::string(std::getenv("QV_WM") ? std::getenv("QV_WM") : "") != "none") {
+        GTEST_SKIP() << "a manager keeps so large a window to its own limits";
+    }
+    XFixture fixture({{"qx-limits", 100, 100, 800, 600}});
+    const std::string config = "qx-limits\n200000\nqx-limits\n200000\n";
+    Folder dir;
+    dir.Write("quindarvel.cfg", config);
+    const fs::path check = fs::path(g_exe).parent_path() / "quindarvel-check";
+    const e2e::CheckOutcome checked = e2e::RunCheckProgram(check, dir.path(), {"--json"}, {});
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    const auto predicted = e2e::PredictedRects(checked.out);
+    ASSERT_EQ(predicted.size(), 2u) << checked.out;
+    const Rect held{-32768, -32768, -1, -1};
+    EXPECT_EQ(predicted[1].second, held);
+
+    const Outcome run = RunX11Build(&fixture, config, false);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Await(fixture, {held}).rects, std::vector<Rect>{held});
+}
+
 TEST(X11, NoConfigurationTouchesNoDisplay) {
     const Outcome run = RunX11Build(nullptr, std::nullopt, false, false);
     EXPECT_EQ(run.status, 0);
