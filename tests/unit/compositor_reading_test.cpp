@@ -2,6 +2,8 @@
 // layout tree and placement command, KWin's scripts and their reports.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,103 @@ TEST(SwayTree, WhatIsNoTreeHoldsNoWindows) {
                                  [{"id": -4, "nodes": []}, {"id": 5000000000}]}]})"}) {
         SCOPED_TRACE(reply);
         EXPECT_TRUE(sway::WindowsTopDown(reply).empty());
+    }
+}
+
+// sway passes a title through as the client set it: an Xwayland window's Latin-1 name
+// is no UTF-8, and costs neither its window nor any other.
+TEST(SwayTree, ALatin1TitleLeavesEveryWindowListed) {
+    const std::string tree =
+        R"({"id": 1, "type": "root", "nodes": [{"id": 4, "type": "output", "nodes": [
+             {"id": 5, "type": "workspace", "nodes": [], "floating_nodes": [
+               {"id": 40, "type": "floating_con", "name": ")"
+        "Caf\xE9 Notes"
+        R"(", "nodes": [],
+                "rect": {"x": 10, "y": 20, "width": 300, "height": 200}},
+               {"id": 41, "type": "floating_con", "name": "Floating Notes", "nodes": [],
+                "rect": {"x": 50, "y": 60, "width": 400, "height": 100}}]}]}]})";
+    const std::vector<sway::Window> windows = sway::WindowsTopDown(tree);
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0].id, 41u);
+    EXPECT_EQ(windows[0].title, "Floating Notes");
+    EXPECT_EQ(windows[1].id, 40u);
+    EXPECT_EQ(windows[1].title, "Caf\xE9 Notes");
+    EXPECT_EQ(windows[1].outer, (WindowRect{10, 20, 310, 220}));
+}
+
+// A node that is not a container is passed over where it stands, its siblings kept; a
+// container's fields of the wrong kind read as absent.
+TEST(SwayTree, ANodeThatIsNoContainerCostsOnlyItself) {
+    constexpr const char* tree = R"({"type": "root", "nodes": [
+      5, "output", null,
+      {"type": "output", "name": "HEADLESS-1", "nodes": [
+        [],
+        {"type": "workspace", "name": "1", "nodes": [
+          {"id": 50, "name": "first tiled", "nodes": [],
+           "rect": {"x": 0, "y": 0, "width": 10, "height": 10}},
+          7, "text", null, [], {},
+          {"id": "51", "nodes": []},
+          {"id": 52.5, "nodes": []},
+          {"id": -1, "nodes": []},
+          {"id": 53, "name": ["not", "a", "title"], "nodes": [], "rect": "junk",
+           "deco_rect": 4},
+          {"id": 54, "name": "last tiled", "nodes": [],
+           "rect": {"x": 1, "y": 2, "width": 3, "height": 4}}],
+         "floating_nodes": [
+           {"id": 60, "name": "bottom float", "nodes": []},
+           false,
+           {"id": 61, "name": "top float", "nodes": []}]},
+        "workspace",
+        {"type": "workspace", "name": "2", "floating_nodes": {}, "nodes": [
+          {"id": 70, "name": "second workspace", "nodes": []}]}]}]})";
+    struct Expected {
+        std::uint32_t id;
+        std::string title;
+        WindowRect outer;
+    };
+    const std::vector<Expected> expected = {
+        {61, "top float", {0, 0, 0, 0}},     {60, "bottom float", {0, 0, 0, 0}},
+        {50, "first tiled", {0, 0, 10, 10}}, {53, "", {0, 0, 0, 0}},
+        {54, "last tiled", {1, 2, 4, 6}},    {70, "second workspace", {0, 0, 0, 0}},
+    };
+    const std::vector<sway::Window> windows = sway::WindowsTopDown(tree);
+    ASSERT_EQ(windows.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(windows[i].id, expected[i].id);
+        EXPECT_EQ(windows[i].title, expected[i].title);
+        EXPECT_EQ(windows[i].outer, expected[i].outer);
+    }
+}
+
+// Each edge stops at the end of the 32-bit range; a number beyond +-2^40 reads as
+// +-2^40 (far outside any screen), so that no sum of them overflows.
+TEST(SwayTree, EdgesOutsideTheRangeStopAtItsEnds) {
+    constexpr std::int32_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t high = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* name;
+        std::string rects;  // the window's rect and deco_rect members
+        WindowRect outer;
+    };
+    const std::vector<Case> cases = {
+        {"beyond 32 bits",
+         R"("rect": {"x": -3000000000, "y": 2147483000, "width": 1000000000, "height": 1000},
+            "deco_rect": {"height": 25})",
+         {low, 2147482975, -2000000000, high}},
+        {"at the ends of 64 bits",
+         R"("rect": {"x": -9223372036854775808, "y": -9223372036854775808,
+                     "width": 9223372036854775807, "height": 9223372036854775807},
+            "deco_rect": {"height": 9223372036854775807})",
+         {low, low, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tree =
+            R"({"type": "workspace", "nodes": [{"id": 9, "nodes": [], )" + c.rects + "}]}";
+        const std::vector<sway::Window> windows = sway::WindowsTopDown(tree);
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(windows[0].outer, c.outer);
     }
 }
 
