@@ -1,13 +1,21 @@
 // The KWin scripts' text and their reports. Strings put into a script are JSON
 // literals, which JavaScript reads as its own, so no title or name can break out of
-// its quotes. A geometry is reported in whole pixels, as KWin 6's fractional one
-// would be rounded by any program placing windows by the pixel.
+// its quotes. A report is read by ReadJsonBytes, so a title is kept as the bytes sent;
+// an item that is not a window (not an object, no string id) is passed over, the
+// others kept. A geometry is reported in whole pixels, as KWin 6's fractional one would
+// be rounded by any program placing windows by the pixel: each edge is rounded from
+// KWin's own numbers (the right one from x + width), so no edge moves by the rounding
+// of another, and an exact half rounds up, toward the right and the bottom, so that a
+// window of whole size keeps its size wherever it sits (rounding half away from zero
+// would widen one at x = -10.5 by a pixel, and not one at 10.5). An edge beyond the
+// 32-bit range stops at its end.
 #include "host/kwin_script.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+
+#include "host/json_bytes.h"
 
 namespace quindarvel::kwin {
 namespace {
@@ -41,12 +49,25 @@ function quindarvelReport(service) {
 }
 )js";
 
-std::int32_t Pixel(const json& value) {
-    if (!value.is_number()) return 0;
-    const double v = std::round(value.get<double>());
+// A coordinate, 0 when absent or of another kind.
+double Coordinate(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+std::int32_t Pixel(double v) {
+    if (std::isnan(v)) return 0;
+    double whole = std::floor(v);
+    if (v - whole >= 0.5) whole += 1;  // exact for every double, unlike floor(v + 0.5)
     constexpr double low = std::numeric_limits<std::int32_t>::min();
     constexpr double high = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(v < low ? low : v > high ? high : v);
+    return static_cast<std::int32_t>(whole < low ? low : whole > high ? high : whole);
+}
+
+// A JavaScript string literal. A byte that is not UTF-8 (no id or name KWin gives holds
+// one, but a report's bytes are kept as they came) reads as U+FFFD instead of throwing.
+std::string Literal(std::string_view text) {
+    return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool Flag(const json& object, const char* key) {
@@ -57,13 +78,13 @@ bool Flag(const json& object, const char* key) {
 }  // namespace
 
 std::string ListScript(std::string_view service) {
-    return std::string(kListing) + "quindarvelReport(" + json(std::string(service)).dump() + ");\n";
+    return std::string(kListing) + "quindarvelReport(" + Literal(service) + ");\n";
 }
 
 std::string PlaceScript(std::string_view service, const std::vector<Placement>& placements) {
     std::string geometries;
     for (const Placement& p : placements) {
-        geometries += "    " + json(p.id).dump() + ": {x: " + std::to_string(p.x) +
+        geometries += "    " + Literal(p.id) + ": {x: " + std::to_string(p.x) +
                       ", y: " + std::to_string(p.y) + ", width: " + std::to_string(p.cx) +
                       ", height: " + std::to_string(p.cy) + "},\n";
     }
@@ -79,28 +100,25 @@ std::string PlaceScript(std::string_view service, const std::vector<Placement>& 
     }
 })();
 )js" + "quindarvelReport(" +
-           json(std::string(service)).dump() + ");\n";
+           Literal(service) + ");\n";
 }
 
 std::optional<std::vector<Window>> ReadReport(std::string_view text) {
-    const json report = json::parse(text, nullptr, false);
-    if (!report.is_array()) return std::nullopt;
+    const std::optional<json> report = ReadJsonBytes(text);
+    if (!report || !report->is_array()) return std::nullopt;
     std::vector<Window> windows;
-    for (const json& item : report) {
-        if (!item.is_object() || !item.contains("id") || !item["id"].is_string()) {
-            return std::nullopt;
-        }
+    for (const json& item : *report) {
+        if (!item.is_object()) continue;
+        const auto id = item.find("id");
+        if (id == item.end() || !id->is_string()) continue;
         Window w;
-        w.id = item["id"].get<std::string>();
-        if (item.contains("title") && item["title"].is_string()) {
-            w.title = item["title"].get<std::string>();
+        w.id = id->get<std::string>();
+        if (const auto title = item.find("title"); title != item.end() && title->is_string()) {
+            w.title = title->get<std::string>();
         }
-        const std::int32_t x = Pixel(item.value("x", json())), y = Pixel(item.value("y", json()));
-        const std::int64_t right = std::int64_t{x} + Pixel(item.value("width", json()));
-        const std::int64_t bottom = std::int64_t{y} + Pixel(item.value("height", json()));
-        constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
-        w.outer = {x, y, static_cast<std::int32_t>(std::min(right, high)),
-                   static_cast<std::int32_t>(std::min(bottom, high))};
+        const double x = Coordinate(item, "x"), y = Coordinate(item, "y");
+        w.outer = {Pixel(x), Pixel(y), Pixel(x + Coordinate(item, "width")),
+                   Pixel(y + Coordinate(item, "height"))};
         w.minimized = Flag(item, "minimized");
         w.fullscreen = Flag(item, "fullscreen");
         windows.push_back(std::move(w));

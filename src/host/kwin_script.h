@@ -20,7 +20,7 @@ inline constexpr const char* kReportMethod = "Report";
 
 struct Window {
     std::string id;     // KWin's internal id, a UUID
-    std::string title;  // UTF-8
+    std::string title;  // the bytes KWin sent (UTF-8 from KWin itself)
     WindowRect outer;   // the frame geometry: the frame users see, title bar included
     bool minimized = false;
     bool fullscreen = false;
@@ -42,8 +42,8 @@ struct Placement {
 // so that the caller sees at once what KWin made of them.
 std::string PlaceScript(std::string_view service, const std::vector<Placement>& placements);
 
-// The windows a script reported, in its order; nullopt for a report that is not such
-// a list.
+// The windows a script reported, in its order, an item that is not a window passed
+// over; nullopt for a report that is not a JSON array.
 std::optional<std::vector<Window>> ReadReport(std::string_view json);
 
 }  // namespace quindarvel::kwin

@@ -2,20 +2,30 @@
 // "floating_con"; its outer rectangle is its rect widened upward by its title bar
 // (deco_rect's height: sway keeps the title bar out of rect), so that a rectangle read
 // and a rectangle asked for with "resize set" and "move absolute position" are the same
-// thing.
+// thing. The tree is read by ReadJsonBytes, so that a title is the bytes the client
+// set, UTF-8 or not. A node that is not such a container (not an object, no id, ...)
+// is passed over, its siblings kept; numbers are bounded as they are read, so that no
+// sum of them can overflow.
 #include "host/sway_tree.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>
+
+#include "host/json_bytes.h"
 
 namespace quindarvel::sway {
 namespace {
 
 using nlohmann::json;
 
+// An integer field, 0 when absent or of another kind. Its bound lies far outside both
+// the ids' and the coordinates' ranges, and three bounded numbers add up within 64 bits.
 std::int64_t Number(const json& object, const char* key) {
+    constexpr std::int64_t bound = std::int64_t{1} << 40;
     const auto it = object.find(key);
-    return it != object.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
+    if (it == object.end() || !it->is_number_integer()) return 0;
+    const std::int64_t value = it->get<std::int64_t>();
+    return value < -bound ? -bound : value > bound ? bound : value;
 }
 
 std::int32_t Coordinate(std::int64_t value) {
@@ -85,9 +95,9 @@ void Walk(const json& node, std::vector<Window>& out) {
 }  // namespace
 
 std::vector<Window> WindowsTopDown(std::string_view tree_json) {
-    const json tree = json::parse(tree_json, nullptr, false);
+    const std::optional<json> tree = ReadJsonBytes(tree_json);
     std::vector<Window> out;
-    if (tree.is_object()) Walk(tree, out);
+    if (tree && tree->is_object()) Walk(*tree, out);
     return out;
 }
 

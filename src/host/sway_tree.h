@@ -15,7 +15,7 @@ namespace quindarvel::sway {
 
 struct Window {
     std::uint32_t id = 0;   // the container's id, which commands name it by
-    std::string title;      // UTF-8; empty when it has none
+    std::string title;      // the bytes the client set, UTF-8 or not; empty when it has none
     WindowRect outer;       // the frame users see: the container with its title bar
     bool floating = false;  // only a floating window can be placed
     bool visible = false;

@@ -2,6 +2,8 @@
 // layout tree and placement command, KWin's scripts and their reports.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,103 @@ TEST(SwayTree, WhatIsNoTreeHoldsNoWindows) {
     }
 }
 
+// sway passes a title through as the client set it: an Xwayland window's Latin-1 name
+// is no UTF-8, and costs neither its window nor any other.
+TEST(SwayTree, ALatin1TitleLeavesEveryWindowListed) {
+    const std::string tree =
+        R"({"id": 1, "type": "root", "nodes": [{"id": 4, "type": "output", "nodes": [
+             {"id": 5, "type": "workspace", "nodes": [], "floating_nodes": [
+               {"id": 40, "type": "floating_con", "name": ")"
+        "Caf\xE9 Notes"
+        R"(", "nodes": [],
+                "rect": {"x": 10, "y": 20, "width": 300, "height": 200}},
+               {"id": 41, "type": "floating_con", "name": "Floating Notes", "nodes": [],
+                "rect": {"x": 50, "y": 60, "width": 400, "height": 100}}]}]}]})";
+    const std::vector<sway::Window> windows = sway::WindowsTopDown(tree);
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0].id, 41u);
+    EXPECT_EQ(windows[0].title, "Floating Notes");
+    EXPECT_EQ(windows[1].id, 40u);
+    EXPECT_EQ(windows[1].title, "Caf\xE9 Notes");
+    EXPECT_EQ(windows[1].outer, (WindowRect{10, 20, 310, 220}));
+}
+
+// A node that is not a container is passed over where it stands, its siblings kept; a
+// container's fields of the wrong kind read as absent.
+TEST(SwayTree, ANodeThatIsNoContainerCostsOnlyItself) {
+    constexpr const char* tree = R"({"type": "root", "nodes": [
+      5, "output", null,
+      {"type": "output", "name": "HEADLESS-1", "nodes": [
+        [],
+        {"type": "workspace", "name": "1", "nodes": [
+          {"id": 50, "name": "first tiled", "nodes": [],
+           "rect": {"x": 0, "y": 0, "width": 10, "height": 10}},
+          7, "text", null, [], {},
+          {"id": "51", "nodes": []},
+          {"id": 52.5, "nodes": []},
+          {"id": -1, "nodes": []},
+          {"id": 53, "name": ["not", "a", "title"], "nodes": [], "rect": "junk",
+           "deco_rect": 4},
+          {"id": 54, "name": "last tiled", "nodes": [],
+           "rect": {"x": 1, "y": 2, "width": 3, "height": 4}}],
+         "floating_nodes": [
+           {"id": 60, "name": "bottom float", "nodes": []},
+           false,
+           {"id": 61, "name": "top float", "nodes": []}]},
+        "workspace",
+        {"type": "workspace", "name": "2", "floating_nodes": {}, "nodes": [
+          {"id": 70, "name": "second workspace", "nodes": []}]}]}]})";
+    struct Expected {
+        std::uint32_t id;
+        std::string title;
+        WindowRect outer;
+    };
+    const std::vector<Expected> expected = {
+        {61, "top float", {0, 0, 0, 0}},     {60, "bottom float", {0, 0, 0, 0}},
+        {50, "first tiled", {0, 0, 10, 10}}, {53, "", {0, 0, 0, 0}},
+        {54, "last tiled", {1, 2, 4, 6}},    {70, "second workspace", {0, 0, 0, 0}},
+    };
+    const std::vector<sway::Window> windows = sway::WindowsTopDown(tree);
+    ASSERT_EQ(windows.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(windows[i].id, expected[i].id);
+        EXPECT_EQ(windows[i].title, expected[i].title);
+        EXPECT_EQ(windows[i].outer, expected[i].outer);
+    }
+}
+
+// Each edge stops at the end of the 32-bit range; a number beyond +-2^40 reads as
+// +-2^40 (far outside any screen), so that no sum of them overflows.
+TEST(SwayTree, EdgesOutsideTheRangeStopAtItsEnds) {
+    constexpr std::int32_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t high = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* name;
+        std::string rects;  // the window's rect and deco_rect members
+        WindowRect outer;
+    };
+    const std::vector<Case> cases = {
+        {"beyond 32 bits",
+         R"("rect": {"x": -3000000000, "y": 2147483000, "width": 1000000000, "height": 1000},
+            "deco_rect": {"height": 25})",
+         {low, 2147482975, -2000000000, high}},
+        {"at the ends of 64 bits",
+         R"("rect": {"x": -9223372036854775808, "y": -9223372036854775808,
+                     "width": 9223372036854775807, "height": 9223372036854775807},
+            "deco_rect": {"height": 9223372036854775807})",
+         {low, low, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tree =
+            R"({"type": "workspace", "nodes": [{"id": 9, "nodes": [], )" + c.rects + "}]}";
+        const std::vector<sway::Window> windows = sway::WindowsTopDown(tree);
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(windows[0].outer, c.outer);
+    }
+}
+
 TEST(SwayTree, PlacementSizesBeforeItMoves) {
     EXPECT_EQ(sway::PlaceCommand(21, -40, 12, 781, 625),
               "[con_id=21] resize set width 781 px height 625 px, "
@@ -106,13 +205,14 @@ TEST(KWinReport, ReadsWindowsInTheirOrder) {
     EXPECT_EQ((*windows)[0].outer, (WindowRect{10, 20, 310, 257}));
     EXPECT_TRUE((*windows)[0].fullscreen);
     EXPECT_FALSE((*windows)[0].minimized);
-    // KWin 6 keeps fractional geometry: whole pixels, rounded half away from zero.
-    EXPECT_EQ((*windows)[1].outer, (WindowRect{-6, 0, 95, 50}));
+    // KWin 6 keeps fractional geometry: whole pixels, each edge rounded, a half up.
+    EXPECT_EQ((*windows)[1].outer, (WindowRect{-5, 0, 95, 50}));
     EXPECT_TRUE((*windows)[1].minimized);
 }
 
 TEST(KWinReport, AReportOfAnotherShapeIsRefused) {
-    for (const char* report : {"", "{}", "[1]", R"([{"title": "no id"}])", R"([{"id": 4}])"}) {
+    for (const char* report :
+         {"", "{}", "not json", R"({"id": "x"})", R"([{"id": "x"})", "[{\"id\": \"x\"}] ]"}) {
         SCOPED_TRACE(report);
         EXPECT_FALSE(kwin::ReadReport(report).has_value());
     }
@@ -122,6 +222,93 @@ TEST(KWinReport, AReportOfAnotherShapeIsRefused) {
     EXPECT_EQ((*odd)[0].title, "");
     EXPECT_EQ((*odd)[0].outer, (WindowRect{0, 0, 0, 0}));
     EXPECT_FALSE((*odd)[0].minimized);
+}
+
+// An item that is no window costs that item, not the report: the windows around it
+// are kept, in their order.
+TEST(KWinReport, AnItemThatIsNoWindowIsPassedOver) {
+    struct Case {
+        const char* name;
+        const char* item;
+    };
+    const std::vector<Case> cases = {
+        {"a number", "1"},
+        {"a string", R"("{x}")"},
+        {"null", "null"},
+        {"an array", R"([{"id": "{x}"}])"},
+        {"an object without an id", R"({"title": "no id"})"},
+        {"a number for an id", R"({"id": 4, "title": "numbered"})"},
+        {"null for an id", R"({"id": null})"},
+        {"an object for an id", R"({"id": {"id": "{x}"}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto windows = kwin::ReadReport(std::string(R"([{"id": "{first}", "x": 1}, )") +
+                                              c.item + R"(, {"id": "{last}", "x": 2}])");
+        ASSERT_TRUE(windows.has_value());
+        ASSERT_EQ(windows->size(), 2u);
+        EXPECT_EQ((*windows)[0].id, "{first}");
+        EXPECT_EQ((*windows)[0].outer.left, 1);
+        EXPECT_EQ((*windows)[1].id, "{last}");
+        EXPECT_EQ((*windows)[1].outer.left, 2);
+    }
+    const auto none = kwin::ReadReport("[1, null]");
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->empty());
+}
+
+// A title is kept as the bytes sent, and a surrogate JavaScript holds alone (which
+// JSON.stringify writes as an escape) reads as U+FFFD.
+TEST(KWinReport, TitlesAreKeptAsTheirBytes) {
+    const auto windows = kwin::ReadReport(
+        "[{\"id\": \"{c}\", \"title\": \"Caf\xE9 Notes\"},"
+        R"( {"id": "{d}", "title": "Floating Notes"}, {"id": "{e}", "title": "half \ud83d pair"}])");
+    ASSERT_TRUE(windows.has_value());
+    ASSERT_EQ(windows->size(), 3u);
+    EXPECT_EQ((*windows)[0].title, "Caf\xE9 Notes");
+    EXPECT_EQ((*windows)[1].title, "Floating Notes");
+    EXPECT_EQ((*windows)[2].title, "half \xEF\xBF\xBD pair");
+}
+
+// Each edge is rounded from KWin's own numbers, an exact half up; an edge beyond the
+// 32-bit range stops at its end.
+TEST(KWinReport, EdgesAreRoundedFromKWinsGeometry) {
+    constexpr std::int32_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t high = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* name;
+        const char* geometry;
+        WindowRect outer;
+    };
+    const std::vector<Case> cases = {
+        {"the far edges from x + width and y + height",
+         R"("x": 10.5, "y": 20.25, "width": 100.5, "height": 30.5)",
+         {11, 20, 111, 51}},
+        {"a whole size at half positions right of zero",
+         R"("x": 10.5, "y": 0.5, "width": 100, "height": 1)",
+         {11, 1, 111, 2}},
+        {"a whole size at half positions left of zero",
+         R"("x": -10.5, "y": -0.5, "width": 100, "height": 1)",
+         {-10, 0, 90, 1}},
+        {"either side of a half",
+         R"("x": 0.49, "y": -0.51, "width": 0.02, "height": 0.02)",
+         {0, -1, 1, 0}},
+        {"whole numbers", R"("x": -7, "y": 3, "width": 5, "height": 0)", {-7, 3, -2, 3}},
+        {"beyond 32 bits",
+         R"("x": -3e9, "y": 2147483647.4, "width": 1e10, "height": 0.2)",
+         {low, high, high, high}},
+        {"beyond a double",
+         R"("x": -1e400, "y": 1e400, "width": 1e400, "height": 1e400)",
+         {low, high, 0, high}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto windows =
+            kwin::ReadReport(std::string(R"([{"id": "{w}", )") + c.geometry + "}]");
+        ASSERT_TRUE(windows.has_value());
+        ASSERT_EQ(windows->size(), 1u);
+        EXPECT_EQ((*windows)[0].outer, c.outer);
+    }
 }
 
 // Names and ids go into a script as JSON string literals, which JavaScript reads as its
@@ -138,6 +325,13 @@ TEST(KWinScript, NamesAndIdsStayInsideTheirQuotes) {
     EXPECT_NE(place.find(R"(quindarvelReport(":1.42"))"), std::string::npos);
     const std::string list = kwin::ListScript(":1.\"7");
     EXPECT_NE(list.find(R"(quindarvelReport(":1.\"7"))"), std::string::npos) << list;
+}
+
+// An id of bytes that are no UTF-8 (which KWin never gives) still makes a script.
+TEST(KWinScript, AnIdOfStrayBytesStillMakesAScript) {
+    const std::string place = kwin::PlaceScript(":1.42", {{"{\xFF}", 1, 2, 3, 4}});
+    EXPECT_NE(place.find("\"{\xEF\xBF\xBD}\": {x: 1, y: 2, width: 3, height: 4},"),
+              std::string::npos);
 }
 
 }  // namespace
