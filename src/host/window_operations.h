@@ -2,8 +2,10 @@
 // rectangles, the placement request and the error box. Implemented by the Win32
 // host, the in-memory host, the Linux host (X11, sway or KWin, picked at start) and
 // the benchmarks' desktop without windows. Functions marked "may raise" raise a
-// Failure on a host that can't reach its windows at all (on Linux, no desktop to work
-// on, or one that stopped answering: EInOutError); the others never raise.
+// Failure of kind EInOutError on a host that can't reach its windows (on Linux: no
+// desktop to work on, or one that doesn't answer, answers too slowly or sends what no
+// desktop would), and, as anything that allocates, std::bad_alloc when memory runs
+// out; the others never raise. The Win32 host never raises.
 #pragma once
 
 #include <cstdint>

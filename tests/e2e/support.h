@@ -1,4 +1,4 @@
-// What every end-to-end suite shares, the Wine one and the X11 one alike: rectangles,
+// What every end-to-end suite shares, the Wine, X11 and Wayland ones alike: rectangles,
 // the fixture programs' line protocol, scratch folders, and runs of the check program
 // with its report read back. Nothing here knows Wine.
 #pragma once

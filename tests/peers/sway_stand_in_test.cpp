@@ -210,6 +210,25 @@ TEST(SwayStandIn, AnsweringAsSwayTheWindowIsPlaced) {
     EXPECT_EQ(requests[2], kPlaced);
 }
 
+// sway passes titles through as programs set them: one that is not UTF-8 (an Xwayland
+// window's Latin-1 title) hides no window, and is matched as the bytes it is.
+TEST(SwayStandIn, ATitleThatIsNotUtf8HidesNoWindow) {
+    StandIn sway(AsSway({"Caf\xE9 Notes", "Floating Notes"}));
+    const Timed t = RunOn(sway, "caf\xE9\r\n50\r\n");
+    EXPECT_EQ(t.run.status, 0) << t.run.err;
+    ASSERT_EQ(sway.Requests().size(), 3u);
+    EXPECT_EQ(sway.Requests()[2], kPlaced);
+
+    StandIn listed(AsSway({"Caf\xE9 Notes", "Floating Notes"}));
+    e2e::Folder dir;
+    setenv("SWAYSOCK", listed.path().c_str(), 1);
+    const e2e::CheckOutcome checked = e2e::RunCheckProgram(g_check, dir.path(), {"--windows"}, {});
+    unsetenv("SWAYSOCK");
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_NE(checked.out.find("Caf"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("Floating Notes"), std::string::npos) << checked.out;
+}
+
 // A sway still starting answers its first request late, within the patience: it is
 // waited for, and used.
 TEST(SwayStandIn, ALateFirstAnswerIsWaitedFor) {

@@ -149,8 +149,8 @@ TEST(Wayland, TheBottomMostMatchIsZoomedAfterARaise) {
     ExpectStackAndFocusKept(before, after);
 }
 
-// Two entries on one window compound, and a window shrunk to nothing ends at the
-// compositor's smallest size without ending the run.
+// Two entries on one window compound: the second starts from the rectangle the first
+// gave.
 TEST(Wayland, TwoEntriesOnOneWindowCompound) {
     Fixture fixture({{"qw-twice", {300, 200, 700, 500}}});
     const Snapshot before = fixture.Dump();
