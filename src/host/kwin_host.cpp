@@ -8,11 +8,13 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "base/failure.h"
 
@@ -57,6 +59,19 @@ std::string Owner(sd_bus* bus) {
                          " seconds whether KWin runs (org.kde.KWin)");
     }
     return owner;
+}
+
+// Whether XDG_CURRENT_DESKTOP, a list separated by colons, names KDE.
+bool PlasmaSession() {
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    if (desktops == nullptr) return false;
+    const std::string_view list(desktops);
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        if (list.substr(start, end - start) == "KDE") return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 // Calls a method of KWin's; true when it answered without an error. An int32 answer
@@ -107,8 +122,22 @@ Host* Host::Connect() {
     sd_bus* bus = nullptr;
     if (sd_bus_open_user(&bus) < 0) return nullptr;
     sd_bus_set_method_call_timeout(bus, std::chrono::microseconds(kPatience).count());
+    // In a session that calls itself Plasma, a KWin not on the bus yet is still starting
+    // (at sign-in, say): it is waited for, within the patience, and not passed over.
+    const bool plasma = PlasmaSession();
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     try {
-        kwin_owner = Owner(bus);
+        for (;;) {
+            kwin_owner = Owner(bus);
+            if (!kwin_owner.empty() || !plasma) break;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                RaiseFailure(FailureKind::EInOutError,
+                             "KWin did not appear on the session bus (org.kde.KWin) within " +
+                                 std::to_string(std::chrono::seconds(kPatience).count()) +
+                                 " seconds, though this is a Plasma session");
+            }
+            usleep(50000);
+        }
     } catch (...) {
         sd_bus_flush_close_unref(bus);
         throw;

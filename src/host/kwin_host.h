@@ -28,7 +28,8 @@ struct ScriptReport {
 class Host final : public DesktopHost {
 public:
     // The host of this run, or nullptr when the session bus has no org.kde.KWin (or
-    // there is no bus); raises a Failure when the bus doesn't answer whether it has.
+    // there is no bus); raises a Failure when the bus doesn't answer whether it has,
+    // or when a Plasma session's KWin doesn't appear on it within the patience.
     static Host* Connect();
 
     ~Host() override;

@@ -1,0 +1,133 @@
+// The Linux build in a Wayland session whose session bus is a private one of the
+// test's, on which KWin is missing, late, or stands in by a connection that owns its
+// name and knows none of its methods. A Plasma session's KWin is waited for, within the
+// patience, and never silently passed over; elsewhere a bus without KWin means another
+// desktop, at once.
+// Usage: kwin_bus_tests <quindarvel> [gtest flags]
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <systemd/sd-bus.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "e2e/support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string g_exe;
+
+// A private session bus, from dbus-daemon, taken down afterwards.
+class Bus {
+public:
+    Bus() {
+        FILE* out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+        if (out == nullptr) throw std::runtime_error("dbus-daemon did not start");
+        char line[512];
+        if (std::fgets(line, sizeof line, out) != nullptr) address_ = line;
+        if (std::fgets(line, sizeof line, out) != nullptr) pid_ = std::atoi(line);
+        pclose(out);
+        while (!address_.empty() && address_.back() == '\n') address_.pop_back();
+        if (address_.empty() || pid_ <= 0) throw std::runtime_error("dbus-daemon gave no address");
+    }
+    ~Bus() { kill(pid_, SIGTERM); }
+    const std::string& address() const { return address_; }
+
+private:
+    std::string address_;
+    pid_t pid_ = 0;
+};
+
+// Owns org.kde.KWin on the bus from `after` on, answering every call with an error.
+class LateKWin {
+public:
+    LateKWin(const std::string& address, std::chrono::milliseconds after) {
+        thread_ = std::thread([this, address, after] {
+            std::this_thread::sleep_for(after);
+            sd_bus* bus = nullptr;
+            if (sd_bus_new(&bus) < 0) return;
+            sd_bus_set_address(bus, address.c_str());
+            sd_bus_set_bus_client(bus, 1);
+            if (sd_bus_start(bus) >= 0 && sd_bus_request_name(bus, "org.kde.KWin", 0) >= 0) {
+                while (!stop_) {
+                    if (sd_bus_process(bus, nullptr) > 0) continue;
+                    sd_bus_wait(bus, 50000);
+                }
+            }
+            sd_bus_flush_close_unref(bus);
+        });
+    }
+    ~LateKWin() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+struct Timed {
+    e2e::CopyRun run;
+    std::chrono::milliseconds took;
+};
+
+Timed RunOnBus(const Bus& bus, const char* desktops) {
+    const auto start = std::chrono::steady_clock::now();
+    e2e::CopyRun run = e2e::RunCopy(g_exe, "qk-none\r\n10\r\n",
+                                    {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                                     {"XDG_CURRENT_DESKTOP", desktops},
+                                     {"WAYLAND_DISPLAY", "wayland-qv"},
+                                     {"SWAYSOCK", std::nullopt},
+                                     {"DISPLAY", std::nullopt}});
+    return {run, std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now() - start)};
+}
+
+TEST(KWinBus, APlasmaSessionsKWinIsWaitedFor) {
+    struct Row {
+        const char* name;
+        const char* desktops;
+        std::optional<std::chrono::milliseconds> kwin_after;  // none: it never comes
+        std::string says;
+        std::chrono::milliseconds at_least, below;
+    } rows[] = {
+        {"a Plasma session whose KWin never comes", "KDE", std::nullopt,
+         "KWin did not appear on the session bus \\(org\\.kde\\.KWin\\) within 5 seconds", 4900ms,
+         7000ms},
+        // Found once it comes, and then asked to run a script, which this one can't.
+        {"a Plasma session whose KWin comes late", "ubuntu:KDE", 1000ms,
+         "KWin did not run quindarvel's script", 900ms, 7000ms},
+        {"another desktop's session", "sway", std::nullopt, "lets no program place", 0ms, 2000ms},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bus bus;
+        std::optional<LateKWin> kwin;
+        if (row.kwin_after) kwin.emplace(bus.address(), *row.kwin_after);
+        const Timed t = RunOnBus(bus, row.desktops);
+        EXPECT_EQ(t.run.status, 1) << t.run.err;
+        EXPECT_TRUE(std::regex_search(t.run.err, std::regex(row.says))) << t.run.err;
+        EXPECT_GE(t.took, row.at_least);
+        EXPECT_LT(t.took, row.below);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: kwin_bus_tests <quindarvel>\n");
+        return 2;
+    }
+    g_exe = fs::absolute(argv[1]).string();
+    return RUN_ALL_TESTS();
+}
