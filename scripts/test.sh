@@ -2,7 +2,7 @@
 # Every test of quindarvel: formatting, the unit tests (plain and under ASan/UBSan),
 # the Windows executables' make-up, the end-to-end tests of both executables against
 # real windows under Wine, a fixed-length fuzzing run on the checked-in corpus, and
-# the Linux build's tests under Xvfb with no window manager and nine window managers
+# the Linux build's tests under Xvfb with no window manager and ten window managers
 # and under the headless Wayland compositors sway and KWin,
 # the demo's pictures (made, and checked as PNGs of their sizes), and the release
 # built twice to show that it is reproducible.
