@@ -57,9 +57,10 @@ ManagerWatch::Outcome ManagerWatch::Wait(std::int32_t outer_width, std::int32_t 
     if (gone_) return Outcome::kGone;
     const auto deadline = std::chrono::steady_clock::now() + patience;
     bool answered = false;
-    // The frame moved or was sized: a manager that only moves a window (evilwm) may
-    // send its client nothing, though ICCCM would have it send a synthetic notice.
-    bool frame_changed = false;
+    // The frame moved or was sized, and now has the outer size asked for: a manager
+    // that only moves a window (evilwm) may send its client nothing, though ICCCM would
+    // have it send a synthetic notice.
+    bool frame_as_asked = false;
     auto last_answer = std::chrono::steady_clock::now();
     std::int32_t granted_width = 0, granted_height = 0;  // the client's, as answered
     const auto take = [&](xcb_generic_event_t* event) {
@@ -71,7 +72,9 @@ ManagerWatch::Outcome ManagerWatch::Wait(std::int32_t outer_width, std::int32_t 
                 granted_width = notify->width;
                 granted_height = notify->height;
             } else if (notify->window == frame_) {
-                frame_changed = true;
+                const std::int32_t border = 2 * notify->border_width;
+                frame_as_asked = notify->width + border == outer_width &&
+                                 notify->height + border == outer_height;
             }
         }
         gone_ = gone_ || Gone(event);
@@ -81,12 +84,12 @@ ManagerWatch::Outcome ManagerWatch::Wait(std::int32_t outer_width, std::int32_t 
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) take(event);
         if (gone_) return Outcome::kGone;
         if (answered && Sized(frame_, outer_width, outer_height, true)) return Outcome::kDone;
-        // Only moved: the client kept the size asked for, and the frame holds it.
-        if (frame_changed && !answered && Sized(frame_, outer_width, outer_height, true) &&
+        // Only moved: the client kept the size asked for.
+        if (frame_as_asked && !answered &&
             Sized(client_, outer_width - frame_width, outer_height - frame_height, false)) {
             return Outcome::kDone;
         }
-        frame_changed = false;
+        frame_as_asked = false;
         // The frame already fits the size the manager granted instead: that is all.
         if (answered &&
             Sized(frame_, granted_width + frame_width, granted_height + frame_height, true)) {
