@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # How long a run of the X11 build takes where the window manager grants a size of its
 # own rather than the one asked for: an xterm (its sizes are whole character cells)
-# under openbox and metacity, and the same xterm under the tiling manager i3. Each
-# run zooms the xterm, by +25 % and -20 % in turn; prints the median and the range of
-# the runs' times, and where the xterm's frame ended (from quindarvel-check).
+# under openbox, metacity and evilwm (which moves a frame without telling its client),
+# and the same xterm under the tiling manager i3. Each run zooms the xterm, by +25 %
+# and -20 % in turn; prints the median and the range of the runs' times, and where the
+# xterm's frame ended (from quindarvel-check).
 # Nothing here passes or fails on time.
 # Usage: bench/x11_waits.sh <linux build folder> [runs, default 9]
 set -euo pipefail
@@ -37,7 +38,7 @@ fi
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:?usage: bench/x11_waits.sh <linux build folder> [runs]}")
 runs=${2:-9}
-scripts/install-deps.sh xterm metacity dbus
-for wm in openbox metacity i3; do
+scripts/install-deps.sh xterm metacity dbus evilwm xfonts-base
+for wm in openbox metacity evilwm i3; do
     tests/x11/with_x.sh "$wm" "$PWD/bench/x11_waits.sh" --inside "$build" "$runs"
 done

@@ -10,7 +10,8 @@ set -euo pipefail
 packages=(cmake make g++ libgtest-dev clang-format clang libclang-rt-14-dev
           g++-mingw-w64-i686 g++-mingw-w64-x86-64
           wine wine32:i386 wine64 xvfb
-          zip unzip pkg-config libxcb1-dev openbox twm jwm fluxbox icewm pekwm i3-wm metacity
+          zip unzip pkg-config libxcb1-dev openbox twm jwm fluxbox icewm pekwm evilwm xfonts-base
+          i3-wm metacity
           compiz-core compiz-plugins compiz-gnome dbus x11-utils xterm
           libsystemd-dev nlohmann-json3-dev
           sway foot kwin-wayland kwin-style-breeze libgtk-3-dev libglib2.0-bin "$@")

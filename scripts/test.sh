@@ -2,7 +2,7 @@
 # Every test of quindarvel: formatting, the unit tests (plain and under ASan/UBSan),
 # the Windows executables' make-up, the end-to-end tests of both executables against
 # real windows under Wine, a fixed-length fuzzing run on the checked-in corpus, and
-# the Linux build's tests under Xvfb with no window manager and nine window managers,
+# the Linux build's tests under Xvfb with no window manager and ten window managers,
 # under the headless Wayland compositors sway and KWin, and against stand-ins for
 # sway's socket and KWin's session bus that misbehave,
 # the demo's pictures (made, and checked as PNGs of their sizes), and the release

@@ -17,27 +17,30 @@ public:
     ManagerWatch(const ManagerWatch&) = delete;
     ManagerWatch& operator=(const ManagerWatch&) = delete;
 
-    // Starts watching the client; what was seen before doesn't count.
-    void Watch(xcb_window_t client);
+    // Starts watching the client and its frame (the root child that holds it, or the
+    // client itself); what was seen before doesn't count.
+    void Watch(xcb_window_t client, xcb_window_t frame);
 
     enum class Outcome { kDone, kResized, kGone, kTimedOut };
 
     // Whether the manager answered (it then sends the client a ConfigureNotify, real or
-    // synthetic) and the frame took the outer size asked for (a manager may size the
-    // client before it moves the frame) within the time given; or answered with a size
-    // of its own (a terminal's character cells, a minimum size, a tiling layout) and the
-    // frame fits that, or for a while did nothing more; or the window went away first.
+    // synthetic, or, for a mere move, at least moves the frame) and the frame took the
+    // outer size asked for (a manager may size the client before it moves the frame)
+    // within the time given; or answered with a size of its own (a terminal's character
+    // cells, a minimum size, a tiling layout) and the frame fits that, or for a while
+    // did nothing more; or the client or its frame was unmapped or destroyed first.
     // frame_width and frame_height are what the frame measures beyond the client.
-    Outcome Wait(xcb_window_t frame, std::int32_t outer_width, std::int32_t outer_height,
-                 std::int32_t frame_width, std::int32_t frame_height,
-                 std::chrono::milliseconds patience);
+    Outcome Wait(std::int32_t outer_width, std::int32_t outer_height, std::int32_t frame_width,
+                 std::int32_t frame_height, std::chrono::milliseconds patience);
 
 private:
+    void Select(xcb_window_t window, std::uint32_t mask);
     bool Gone(const xcb_generic_event_t* event) const;
-    bool FrameSized(xcb_window_t frame, std::int32_t width, std::int32_t height);
+    bool Sized(xcb_window_t window, std::int32_t width, std::int32_t height, bool with_border);
 
     xcb_connection_t* connection_ = nullptr;  // opened on the first watch
     xcb_window_t client_ = XCB_NONE;
+    xcb_window_t frame_ = XCB_NONE;
     bool gone_ = false;
 };
 

@@ -118,12 +118,12 @@ void Placement::PlaceThroughManager(Display& d, xcb_window_t client, const Frame
             request();
             return;
         }
-        watch_.Watch(client);
+        watch_.Watch(client, k.outer);
         request();
         // A manager that hasn't done the request yet will do it as asked or not at
         // all: where the frame is now says nothing about its reading of it.
         const auto outcome = watch_.Wait(
-            k.outer, width + k.frame_width, height + k.frame_height, k.frame_width, k.frame_height,
+            width + k.frame_width, height + k.frame_height, k.frame_width, k.frame_height,
             std::chrono::milliseconds(moveresize || offset_confirmed_ ? 1000 : 5000));
         if (outcome == ManagerWatch::Outcome::kGone) return;  // says nothing of the manager
         // The manager gave the window a size of its own: that is its answer, and where it

@@ -2,11 +2,13 @@
 // order, top of the stack first, as the server stacks the root's children (the ICCCM
 // client inside each frame), so no window manager's list can change which window is
 // the last match. The stack is read again only after the server reported a change
-// among the root's children, and titles only after it reported theirs. Requests
-// are pipelined: every title of an enumeration is asked for before any reply is read,
-// so the round trips of an entry don't grow with the number of windows, and titles
-// are kept across entries while the server reports them unchanged. Windows that
-// vanish mid-run are skipped.
+// among the root's children that can alter it (a window destroyed is just taken out),
+// only the children not known to hold a client are searched then, and titles are read
+// again only after the server reported theirs changed. Requests are pipelined: every
+// title of an enumeration is asked for before any reply is read, so the round trips
+// of an entry don't grow with the number of windows, and titles are kept across
+// entries while the server reports them unchanged. Windows that vanish mid-run are
+// skipped.
 #include "host/x11_windows.h"
 
 #include <algorithm>
@@ -37,58 +39,53 @@ bool HasWmState(xcb_get_property_reply_t* reply) {
     return reply != nullptr && reply->type != XCB_NONE;
 }
 
-// With an EWMH manager, its list of clients says which windows are programs' (not the
-// order: that is the server's). Each client's top-level ancestor, found by walking up
-// all of them a level at a time, takes it in client[]; false without the list.
-bool ClientsFromList(Display& d, const std::vector<xcb_window_t>& children,
-                     std::vector<xcb_window_t>& client) {
+// Finds the ICCCM client held by each root child that client[] doesn't name yet, in as
+// few round trips as the depth of the frames allows: every level's requests go out
+// before any reply is read. Two searches share those levels. An EWMH manager's list of
+// clients (listed, with has_list) says which windows are programs' (not the order:
+// that is the server's), and each listed client not named yet is walked up until its
+// parent is the root or one of its children, which then holds it. And each root child
+// not named yet is searched downwards for a window with WM_STATE, from the first level
+// on, for a manager may leave a client out of its list (pekwm its newest); a root child
+// that the walk up claims needs no more searching. skipped[] marks override-redirect
+// children. Whether a manager runs: it keeps a list, or some window has WM_STATE.
+bool FindClients(Display& d, const std::vector<xcb_window_t>& children,
+                 const std::vector<xcb_window_t>& listed, bool has_list,
+                 std::vector<xcb_window_t>& client, std::vector<bool>& skipped) {
     xcb_connection_t* c = d.connection;
-    auto cookie = AskProperty(d, d.root, d.atoms[kClientList], XCB_ATOM_WINDOW, 1u << 24);
-    Owned list(xcb_get_property_reply(c, cookie, nullptr));
-    if (!list || list->type == XCB_NONE) return false;
     std::unordered_map<xcb_window_t, std::size_t> position;
     for (std::size_t i = 0; i < children.size(); ++i) position[children[i]] = i;
     struct Climb {
         xcb_window_t client, at;
     };
     std::vector<Climb> climbing;
-    for (xcb_window_t w : PropertyWindows(list.reply)) climbing.push_back({w, w});
-    for (int depth = 0; depth <= kFrameDepth + 1 && !climbing.empty(); ++depth) {
-        std::vector<xcb_query_tree_cookie_t> cookies;
-        for (const Climb& climb : climbing) cookies.push_back(xcb_query_tree(c, climb.at));
-        std::vector<Climb> higher;
-        for (std::size_t j = 0; j < climbing.size(); ++j) {
-            Owned tree(xcb_query_tree_reply(c, cookies[j], nullptr));
-            if (!tree) continue;  // gone
-            if (tree->parent != d.root) {
-                higher.push_back({climbing[j].client, tree->parent});
-            } else if (auto it = position.find(climbing[j].at); it != position.end()) {
-                if (client[it->second] == XCB_NONE) client[it->second] = climbing[j].client;
-            }
+    {
+        std::unordered_map<xcb_window_t, bool> named;
+        for (xcb_window_t w : client) named[w] = true;
+        for (xcb_window_t w : listed) {
+            if (named.count(w) == 0) climbing.push_back({w, w});
         }
-        climbing = std::move(higher);
     }
-    return true;
-}
-
-// Without an EWMH manager's list: each root child's ICCCM client (a window with
-// WM_STATE) is looked for level by level below it, every level asked for in one batch
-// before any reply is read; skipped[] marks override-redirect children. Whether any
-// window has WM_STATE, that is, whether a manager runs.
-bool SearchClients(Display& d, const std::vector<xcb_window_t>& children,
-                   std::vector<xcb_window_t>& client, std::vector<bool>& skipped) {
-    xcb_connection_t* c = d.connection;
-    std::vector<xcb_get_window_attributes_cookie_t> attributes;
-    for (xcb_window_t w : children) attributes.push_back(xcb_get_window_attributes(c, w));
-    // Which root child each window of a level lies below.
+    // Which root child each window of a search level lies below.
     struct Probe {
         std::size_t top;
         xcb_window_t window;
     };
     std::vector<Probe> level;
-    for (std::size_t i = 0; i < children.size(); ++i) level.push_back({i, children[i]});
-    bool managed = false;
-    for (int depth = 0; depth <= kFrameDepth && !level.empty(); ++depth) {
+    std::vector<xcb_get_window_attributes_cookie_t> attributes;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (client[i] != XCB_NONE) continue;
+        level.push_back({i, children[i]});
+        attributes.push_back(xcb_get_window_attributes(c, children[i]));
+    }
+    bool managed = has_list;
+    const auto claim = [&](std::size_t top, xcb_window_t found) {
+        if (client[top] == XCB_NONE) client[top] = found;
+    };
+    for (int depth = 0; depth <= kFrameDepth + 1 && !(climbing.empty() && level.empty()); ++depth) {
+        if (depth > kFrameDepth) level.clear();
+        std::vector<xcb_query_tree_cookie_t> up;
+        for (const Climb& climb : climbing) up.push_back(xcb_query_tree(c, climb.at));
         std::vector<xcb_get_property_cookie_t> states;
         std::vector<xcb_query_tree_cookie_t> below;
         for (const Probe& probe : level) {
@@ -96,10 +93,26 @@ bool SearchClients(Display& d, const std::vector<xcb_window_t>& children,
                 AskProperty(d, probe.window, d.atoms[kWmState], XCB_GET_PROPERTY_TYPE_ANY, 0));
             below.push_back(xcb_query_tree(c, probe.window));
         }
+        std::vector<Climb> higher;
+        for (std::size_t j = 0; j < climbing.size(); ++j) {
+            Owned tree(xcb_query_tree_reply(c, up[j], nullptr));
+            if (!tree) continue;  // gone
+            const Climb& climb = climbing[j];
+            if (tree->parent == d.root) {
+                if (auto it = position.find(climb.at); it != position.end()) {
+                    claim(it->second, climb.client);
+                }
+            } else if (auto it = position.find(tree->parent); it != position.end()) {
+                claim(it->second, climb.client);
+            } else {
+                higher.push_back({climb.client, tree->parent});
+            }
+        }
+        climbing = std::move(higher);
         if (depth == 0) {
-            for (std::size_t i = 0; i < children.size(); ++i) {
-                Owned attr(xcb_get_window_attributes_reply(c, attributes[i], nullptr));
-                skipped[i] = !attr || attr->override_redirect;
+            for (std::size_t j = 0; j < level.size(); ++j) {
+                Owned attr(xcb_get_window_attributes_reply(c, attributes[j], nullptr));
+                skipped[level[j].top] = !attr || attr->override_redirect;
             }
         }
         std::vector<Probe> next;
@@ -132,36 +145,45 @@ bool SearchClients(Display& d, const std::vector<xcb_window_t>& children,
 // override-redirect. A child that holds none stands for itself only where no window
 // manager runs (no window has WM_STATE) and it isn't override-redirect (a menu or a
 // tooltip); under a manager, it is the manager's own window, not a program's.
+// The client a child was found to hold is taken as known until the server reports
+// either of them changed (see ForgetChangedTitles), so that with windows coming and
+// going only the new children are searched; each round trip of a search costs a turn
+// behind the programs that keep the server busy, and the stack is read for each entry.
 std::vector<xcb_window_t> Desktop::StackTopDown(Display& d, Frames& frames) {
     xcb_connection_t* c = d.connection;
     // Watched before it is read, so that no change after the reading goes unseen.
     const std::uint32_t watch[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
     xcb_change_window_attributes(c, d.root, XCB_CW_EVENT_MASK, watch);
-    Owned tree(xcb_query_tree_reply(c, xcb_query_tree(c, d.root), nullptr));
+    const auto tree_cookie = xcb_query_tree(c, d.root);
+    xcb_get_property_cookie_t list_cookie{};
+    if (d.ewmh) {
+        list_cookie = AskProperty(d, d.root, d.atoms[kClientList], XCB_ATOM_WINDOW, 1u << 24);
+    }
+    Owned tree(xcb_query_tree_reply(c, tree_cookie, nullptr));
+    std::vector<xcb_window_t> listed;
+    bool has_list = false;
+    if (d.ewmh) {
+        Owned list(xcb_get_property_reply(c, list_cookie, nullptr));
+        has_list = list && list->type != XCB_NONE;
+        if (has_list) listed = PropertyWindows(list.reply);
+    }
     if (!tree) return {};
     const xcb_window_t* children = xcb_query_tree_children(tree.reply);
     const auto count = static_cast<std::size_t>(xcb_query_tree_children_length(tree.reply));
     children_.assign(children, children + count);
     std::vector<xcb_window_t> client(count, XCB_NONE);
     std::vector<bool> skipped(count, false);
-    // An EWMH manager's list of clients spares most of the search, but not all of it: a
-    // manager may leave a client out of its list (pekwm its newest), so the children
-    // the list gave no client are searched as well.
-    bool managed = d.ewmh && ClientsFromList(d, children_, client);
-    std::vector<std::size_t> rest;
+    bool known = false;  // a client held from an earlier reading: a manager runs
     for (std::size_t i = 0; i < count; ++i) {
-        if (client[i] == XCB_NONE) rest.push_back(i);
-    }
-    if (!rest.empty()) {
-        std::vector<xcb_window_t> unlisted, found(rest.size(), XCB_NONE);
-        for (std::size_t i : rest) unlisted.push_back(children[i]);
-        std::vector<bool> passed(rest.size(), false);
-        managed = SearchClients(d, unlisted, found, passed) || managed;
-        for (std::size_t j = 0; j < rest.size(); ++j) {
-            client[rest[j]] = found[j];
-            skipped[rest[j]] = passed[j];
+        if (auto it = held_.find(children[i]); it != held_.end()) {
+            client[i] = it->second;
+            known = true;
         }
     }
+    managed_ = FindClients(d, children_, listed, has_list, client, skipped) || known;
+    const bool managed = managed_;
+    held_.clear();
+    holder_.clear();
     frames.clear();
     std::vector<xcb_window_t> order;
     for (std::size_t i = count; i-- > 0;) {
@@ -169,10 +191,35 @@ std::vector<xcb_window_t> Desktop::StackTopDown(Display& d, Frames& frames) {
             if (!managed && !skipped[i]) order.push_back(children[i]);
             continue;
         }
+        held_[children[i]] = client[i];
+        holder_[client[i]] = children[i];
         frames[client[i]].outer = children[i];
         order.push_back(client[i]);
     }
     return order;
+}
+
+// A window destroyed leaves the stack, and so does the client of a frame destroyed.
+void Desktop::Forget(xcb_window_t window) {
+    xcb_window_t client = window;
+    if (auto it = held_.find(window); it != held_.end()) client = it->second;
+    Unhold(window);
+    std::erase(stack_, window);
+    std::erase(stack_, client);
+    std::erase(children_, window);
+}
+
+// The window's part in what the stack reading knows is forgotten: it, or its client or
+// its frame, is to be searched again.
+void Desktop::Unhold(xcb_window_t window) {
+    if (auto it = held_.find(window); it != held_.end()) {
+        holder_.erase(it->second);
+        held_.erase(it);
+    }
+    if (auto it = holder_.find(window); it != holder_.end()) {
+        held_.erase(it->second);
+        holder_.erase(it);
+    }
 }
 
 // Drops the titles that the server has said changed, or whose windows are gone, and
@@ -186,17 +233,47 @@ void Desktop::ForgetChangedTitles(Display& d) {
                 const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
                 if (notify->atom == d.atoms[kNetWmName] || notify->atom == XCB_ATOM_WM_NAME) {
                     titles_.erase(notify->window);
+                } else if (notify->atom == d.atoms[kWmState]) {
+                    // Managed or let go: whether it is a client is to be read again.
+                    Unhold(notify->window);
+                    stack_current_ = false;
                 }
                 break;
             }
-            case XCB_DESTROY_NOTIFY:
-                titles_.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+            // A window gone leaves the stack as it was without it: nothing to read again.
+            case XCB_DESTROY_NOTIFY: {
+                const xcb_window_t window =
+                    reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window;
+                titles_.erase(window);
+                Forget(window);
+                break;
+            }
+            case XCB_CREATE_NOTIFY: {
+                // A new root child is unmapped and unmanaged: under a manager it is no
+                // client until the manager takes it on, which the server reports (its
+                // reparenting or mapping, its WM_STATE). Windows are made on top.
+                const auto* notify = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                if (notify->parent == d.root) {
+                    children_.push_back(notify->window);
+                    if (!managed_) stack_current_ = false;
+                }
+                break;
+            }
+            // A root child or a client mapped or moved to another parent: what it holds,
+            // or where it is held, is to be read again.
+            case XCB_REPARENT_NOTIFY:
+                Unhold(reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window);
                 stack_current_ = false;
                 break;
-            case XCB_CREATE_NOTIFY:
-            case XCB_REPARENT_NOTIFY:
             case XCB_MAP_NOTIFY:
+                Unhold(reinterpret_cast<xcb_map_notify_event_t*>(event)->window);
+                stack_current_ = false;
+                break;
+            // Unmapped, a window stays in the stack (a minimized one, or any with no
+            // manager); a client that is let go loses its WM_STATE or its frame.
             case XCB_UNMAP_NOTIFY:
+                Unhold(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
+                break;
             case XCB_CIRCULATE_NOTIFY:
                 stack_current_ = false;
                 break;

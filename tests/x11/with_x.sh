@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X display of its own, with a window manager or with
-# none, then takes it down. Usage: with_x.sh <none|openbox|twm|jwm|fluxbox|icewm|pekwm|i3|metacity|compiz> <command...>
+# none, then takes it down. Usage: with_x.sh <none|openbox|twm|jwm|fluxbox|icewm|pekwm|evilwm|i3|metacity|compiz> <command...>
 # The command finds the window manager's name in QV_WM.
 set -euo pipefail
 wm=$1
@@ -34,7 +34,7 @@ printf '# i3 config file (v4)\nfont pango:monospace 8\n' >"$home/i3.config"
 start_wm() {
     case $wm in
         openbox) HOME=$home openbox --sm-disable >"$home/wm.log" 2>&1 & wm_pid=$! ;;
-        twm | jwm | fluxbox | icewm | pekwm) HOME=$home "$wm" >"$home/wm.log" 2>&1 & wm_pid=$! ;;
+        twm | jwm | fluxbox | icewm | pekwm | evilwm) HOME=$home "$wm" >"$home/wm.log" 2>&1 & wm_pid=$! ;;
         i3) HOME=$home i3 -c "$home/i3.config" >"$home/wm.log" 2>&1 & wm_pid=$! ;;
         # metacity wants a session bus of its own.
         metacity) HOME=$home dbus-run-session metacity >"$home/wm.log" 2>&1 & wm_pid=$! ;;
@@ -48,7 +48,7 @@ start_wm() {
     esac
 }
 case $wm in
-    none | openbox | twm | jwm | fluxbox | icewm | pekwm | i3 | metacity | compiz) ;;
+    none | openbox | twm | jwm | fluxbox | icewm | pekwm | evilwm | i3 | metacity | compiz) ;;
     *) echo "with_x.sh: unknown window manager $wm" >&2; exit 2 ;;
 esac
 # A manager that gave up before it was ready (it says why in its log; now and then

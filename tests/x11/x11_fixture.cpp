@@ -15,6 +15,8 @@
 //   retitle <i> <hex> gives own window i a new title; answers "retitled"
 //   raise <i>      puts own window i's top-level window on top of the stack (with no
 //                  window manager); answers "raised"
+//   destroy <i>    destroys own window i (dump then reports its rectangle as zeros);
+//                  answers "destroyed"
 //   dialog <ms>    waits for a window titled "Application Error", answers
 //                  "dialog <id>" and sends it a Return key press; "nodialog" if none
 //   adopt <hex> <ms> waits for another program's window with that title, settled as
@@ -430,6 +432,11 @@ int main() {
                                      XCB_CONFIG_WINDOW_STACK_MODE, above);
                 xcb_flush(c);
                 std::printf("raised\n");
+                std::fflush(stdout);
+            } else if (std::sscanf(line.c_str(), "destroy %d", &number) == 1) {
+                xcb_destroy_window(c, g_windows.at(static_cast<std::size_t>(number)));
+                xcb_flush(c);
+                std::printf("destroyed\n");
                 std::fflush(stdout);
             } else if (std::sscanf(line.c_str(), "dialog %d", &number) == 1) {
                 AnswerDialog(number);

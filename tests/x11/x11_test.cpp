@@ -255,6 +255,25 @@ TEST(X11, AWindowRaisedDuringTheRunIsSeen) {
     EXPECT_EQ(Await(fixture, expected).rects, expected);
 }
 
+// A window destroyed is taken out of the stack kept between entries: the last match
+// is then the other one, under every manager and with none.
+TEST(X11, AWindowDestroyedDuringTheRunIsPassedOver) {
+    if (Tiling()) GTEST_SKIP() << kTiled;
+    XFixture fixture({{"qx-gone one", 300, 300, 300, 200}, {"qx-gone two", 800, 300, 300, 200}});
+    const XSnapshot before = fixture.Dump();
+    ASSERT_EQ(before.stack.size(), 2u);
+    // The bottom-most match goes.
+    const std::size_t gone = before.stack.back() == before.ids[0] ? 0 : 1;
+    std::string config;
+    for (int i = 0; i < 20000; ++i) config += "qx-gone\r\n0\r\n";
+    config += "qx-gone\r\n50\r\n";
+    EXPECT_EQ(RunWithAChangeMidway(fixture, config, "destroy " + std::to_string(gone)),
+              "destroyed 0");
+    std::vector<Rect> expected = {Zoomed(before.rects[0], 50), Zoomed(before.rects[1], 50)};
+    expected[gone] = Rect{0, 0, 0, 0};
+    EXPECT_EQ(Await(fixture, expected).rects, expected);
+}
+
 TEST(X11, ABadPercentageShowsTheDialogAndEndsWithStatusOne) {
     XFixture fixture({{"qx-fail one", 100, 100, 200, 100}, {"qx-fail three", 500, 100, 200, 100}});
     const XSnapshot before = fixture.Dump();
