@@ -132,7 +132,7 @@ void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std
                         std::int32_t cy) {
     const auto it = windows_.find(window);
     if (it == windows_.end() || !it->second.floating) return;
-    held_.Hold({window, x, y, cx, cy, PlacedOuter(x, y, cx, cy)});
+    held_.Hold({window, x, y, cx, cy, RectAfterPlacement(window, x, y, cx, cy)});
 }
 
 // All in one request, each command naming its window; one that fails (its window went
