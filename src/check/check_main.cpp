@@ -1,8 +1,10 @@
-// The check program's command line: [--json] [--windows] [configuration file].
+// The check program's command line: [--json] [--windows] [configuration file], or
+// --help or --version, which answer as soon as they are met.
 #include "check/check_main.h"
 
 #include "base/failure.h"
 #include "run/failure_report.h"
+#include "version.h"
 
 namespace quindarvel::check {
 namespace {
@@ -10,6 +12,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: quindarvel-check [--json] [configuration file]\n"
     "       quindarvel-check [--json] --windows\n"
+    "       quindarvel-check --version\n"
     "Shows what quindarvel would do with its configuration (by default quindarvel.cfg\n"
     "beside this program) on the windows open now, changing nothing; --windows lists\n"
     "the top-level windows with a title instead.\n";
@@ -26,6 +29,8 @@ Output RunCheck(const std::vector<std::string>& arguments, ToUtf8 to_utf8) {
             windows = true;
         } else if (argument == "--help" || argument == "-h" || argument == "/?") {
             return {kUsage, 0, false};
+        } else if (argument == "--version") {
+            return {"quindarvel-check " QV_VERSION_STRING "\n", 0, false};
         } else if (argument.size() > 1 && argument.front() == '-') {
             return {"quindarvel-check: unknown option " + argument + "\n" + kUsage, 2, true};
         } else {

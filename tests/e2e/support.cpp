@@ -83,7 +83,7 @@ void Folder::Write(const std::string& name, const std::string& bytes) const {
 
 CopyRun RunCopy(const fs::path& exe, const std::optional<std::string>& config,
                 const std::vector<std::pair<std::string, std::optional<std::string>>>& env,
-                const std::function<void()>& meanwhile) {
+                const std::function<void()>& meanwhile, const std::vector<std::string>& arguments) {
     Folder dir;
     if (config) dir.Write("quindarvel.cfg", *config);
     const fs::path copy = dir.path() / exe.filename();
@@ -100,7 +100,9 @@ CopyRun RunCopy(const fs::path& exe, const std::optional<std::string>& config,
             unsetenv(name.c_str());
         }
     }
-    const pid_t pid = Spawn({copy.string()}, dir.path().string(), err_path);
+    std::vector<std::string> argv = {copy.string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const pid_t pid = Spawn(argv, dir.path().string(), err_path);
     for (const auto& [name, value] : saved) {
         if (value) {
             setenv(name.c_str(), value->c_str(), 1);

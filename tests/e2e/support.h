@@ -73,11 +73,12 @@ struct CopyRun {
 
 // Runs a copy of the program at exe from a fresh folder holding `config` as
 // quindarvel.cfg (none when nullopt), the environment variables in `env` set for it
-// (or unset, where the value is nullopt); `meanwhile` runs between its start and the
-// wait for it (an error box to answer).
+// (or unset, where the value is nullopt), with `arguments` after its name; `meanwhile`
+// runs between its start and the wait for it (an error box to answer).
 CopyRun RunCopy(const fs::path& exe, const std::optional<std::string>& config,
                 const std::vector<std::pair<std::string, std::optional<std::string>>>& env = {},
-                const std::function<void()>& meanwhile = {});
+                const std::function<void()>& meanwhile = {},
+                const std::vector<std::string>& arguments = {});
 
 struct CheckOutcome {
     int status = 0;

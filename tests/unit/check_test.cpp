@@ -14,6 +14,7 @@
 #include "check/check_main.h"
 #include "host/memory_window_system.h"
 #include "run/run.h"
+#include "version.h"
 
 namespace quindarvel::check {
 namespace {
@@ -348,6 +349,8 @@ TEST(CheckMain, CommandLine) {
         {"windows", {"--windows", "--json"}, 0, false, "[]"},
         {"an unknown option", {"--zoom"}, 2, true, "quindarvel-check: unknown option --zoom"},
         {"two files", {"a.cfg", "b.cfg"}, 2, true, "usage:"},
+        {"the version", {"--version"}, 0, false, "quindarvel-check " QV_VERSION_STRING "\n"},
+        {"the version before a file", {"--version", "a.cfg"}, 0, false, "quindarvel-check "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -467,6 +467,46 @@ TEST(X11, TheCheckPredictsARunPastXsLimits) {
     EXPECT_EQ(Await(fixture, {held}).rects, std::vector<Rect>{held});
 }
 
+// --help and --version answer on standard output and anything else is a usage error,
+// all three without reading the configuration beside the program or touching the
+// display: the window it names stays as it was, and a run without arguments then
+// zooms it, so the configuration was one that would have.
+TEST(X11, ArgumentsAreAnsweredWithoutTouchingTheDesktop) {
+    XFixture fixture({{"qx-args target", 100, 100, 400, 300}});
+    const XSnapshot before = fixture.Dump();
+    const std::string config = "qx-args target\r\n50\r\n";
+    Folder dir;
+    dir.Write("quindarvel.cfg", config);
+    struct Row {
+        const char* argument;
+        const char* out;  // a regular expression for the whole of standard output
+    } rows[] = {
+        {"--help", "usage: quindarvel \\[--help \\| --version\\]\n(.*\n)*"},
+        {"-h", "usage: quindarvel \\[--help \\| --version\\]\n(.*\n)*"},
+        {"--version", "quindarvel [0-9]+\\.[0-9]+\\.[0-9]+\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.argument);
+        // The check's runner runs any program copied beside the configuration.
+        const e2e::CheckOutcome answered =
+            e2e::RunCheckProgram(g_exe, dir.path(), {row.argument}, {});
+        EXPECT_EQ(answered.status, 0);
+        EXPECT_TRUE(std::regex_match(answered.out, std::regex(row.out))) << answered.out;
+    }
+    const e2e::CopyRun refused = e2e::RunCopy(g_exe, config, {}, {}, {"--bogus"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err.rfind("usage: quindarvel [--help | --version]\n", 0), 0u) << refused.err;
+    const XSnapshot after = fixture.Dump();
+    EXPECT_EQ(after.rects, before.rects);
+    ExpectStackAndFocusKept(before, after);
+
+    if (Tiling()) return;  // the manager sizes the window itself
+    const Outcome run = RunX11Build(&fixture, config, false);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<Rect> zoomed = {Zoomed(before.rects[0], 50)};
+    EXPECT_EQ(Await(fixture, zoomed).rects, zoomed);
+}
+
 TEST(X11, NoConfigurationTouchesNoDisplay) {
     const Outcome run = RunX11Build(nullptr, std::nullopt, false, false);
     EXPECT_EQ(run.status, 0);
