@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <string_view>
 
 #include "base/failure.h"
@@ -84,6 +85,7 @@ Report CheckConfiguration(const std::string& path) {
     std::optional<Desktop> desktop;
     Step step = Step::kReading;
     EntryLines lines;
+    bool no_percentage_line = false;
     const auto fail = [&](FailureKind kind, std::string message, std::string hint) {
         std::optional<std::uint64_t> line;
         if (step == Step::kReading) line = reader.NextLineNumber();
@@ -101,6 +103,10 @@ Report CheckConfiguration(const std::string& path) {
             step = Step::kReading;
             if (reader.AtEnd()) break;
             lines = reader.NextEntryLines();
+            // An empty percentage read to the end of the file with no line end taken
+            // is no line at all: the file ended after the pattern's line.
+            no_percentage_line =
+                lines.percentage.empty() && reader.NextLineNumber() == lines.percentage_line;
             step = Step::kEntry;
             const ZoomEntry entry = ConfigReader::ParseEntry(lines);
             EntryReport shown{lines.pattern_line, entry.pattern, entry.percentage, 0, {}, {}, {}};
@@ -143,8 +149,8 @@ Report CheckConfiguration(const std::string& path) {
         const Failure failure = CurrentFailure();
         fail(failure.kind, failure.message,
              failure.kind == FailureKind::EConvertError
-                 ? ConvertHint(lines.pattern, lines.percentage, lines.pattern_line,
-                               !report.entries.empty(), WindowSystem::GetLineEnds())
+                 ? ConvertHint(lines, {!report.entries.empty(), no_percentage_line,
+                                       WindowSystem::GetLineEnds()})
                  : KindHint(failure.kind));
     }
     report.status = report.error ? 1 : 0;
@@ -181,26 +187,34 @@ std::string EntryHint(const EntryReport& entry) {
     return "";
 }
 
-std::string ConvertHint(const std::string& pattern, const std::string& percentage,
-                        std::uint64_t pattern_line, bool entries_before, LineEnds line_ends) {
+std::string ConvertHint(const EntryLines& lines, const ConvertContext& context) {
+    const std::string& pattern = lines.pattern;
+    const std::string& percentage = lines.percentage;
     // What the conversion looks at: the text up to its first NUL.
     const std::string_view text(percentage.data(), percentage.find('\0') == std::string::npos
                                                        ? percentage.size()
                                                        : percentage.find('\0'));
-    if (line_ends == LineEnds::kCr && (Has(pattern, "\n") || Has(percentage, "\n"))) {
+    if (context.line_ends == LineEnds::kCr && (Has(pattern, "\n") || Has(percentage, "\n"))) {
         return "the file's lines end with a lone LF, which doesn't end a line on Windows: "
                "save the file with Windows (CR LF) line ends";
     }
-    if (pattern_line == 1 && pattern.starts_with(kByteOrderMark)) {
+    if (lines.pattern_line == 1 && pattern.starts_with(kByteOrderMark)) {
         return "the file begins with a UTF-8 byte-order mark, which makes its first line a "
                "data line: save the file as ANSI, or as UTF-8 without BOM";
     }
     // A comment is a pattern only when the file ended while comments were skipped.
     if (!pattern.empty() && pattern.front() == '/') {
-        return entries_before ? "a comment after the last entry was read as a title, since no "
-                                "entry follows it: remove it, or add an entry after it"
-                              : "the file holds only comments: add an entry, a title line "
-                                "and then a percentage line";
+        return context.entries_before
+                   ? "a comment after the last entry was read as a title, since no "
+                     "entry follows it: remove it, or add an entry after it"
+                   : "the file holds only comments: add an entry, a title line "
+                     "and then a percentage line";
+    }
+    // An editor's habit: an empty line at the end of the file, which the rules read as
+    // an empty title with no percentage after it.
+    if (pattern.empty() && context.no_percentage_line) {
+        return "line " + std::to_string(lines.pattern_line) +
+               " is blank: remove it, or add a percentage after it";
     }
     if (text.empty()) {
         return "a title line with no percentage line after it, or a blank line that shifts "

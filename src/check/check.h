@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_reader.h"
 #include "host/window_system.h"
 
 namespace quindarvel::check {
@@ -60,10 +61,16 @@ std::string DefaultConfigPath();
 // last match of any pattern is the last of its matches here.
 std::vector<WindowInfo> ListWindows();
 
-// The hint for an entry that ran, or for the text of a percentage line that failed;
-// pure, so that the rules of thumb can be tested on their own.
+// Where the lines of an entry whose percentage failed stand in the file.
+struct ConvertContext {
+    bool entries_before = false;      // an entry was read before this one
+    bool no_percentage_line = false;  // the file ended after the pattern's line
+    LineEnds line_ends = LineEnds::kCr;
+};
+
+// The hint for an entry that ran, or for the lines of an entry whose percentage
+// failed; pure, so that the rules of thumb can be tested on their own.
 std::string EntryHint(const EntryReport& entry);
-std::string ConvertHint(const std::string& pattern, const std::string& percentage,
-                        std::uint64_t pattern_line, bool entries_before, LineEnds line_ends);
+std::string ConvertHint(const EntryLines& lines, const ConvertContext& context);
 
 }  // namespace quindarvel::check

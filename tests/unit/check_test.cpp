@@ -205,6 +205,22 @@ TEST(Check, ErrorsPointAtTheirLineWithAHint) {
          "'-$19' is not a valid integer value.", "no sign"},
         {"a growth out of range", "Notepad\r\n2000000000\r\n", LineEnds::kCr, 2, "EInvalidOp",
          "Invalid floating point operation.", "too large"},
+        // The rules read the blank line as an empty title whose percentage is missing: the
+        // error is at the line after it, the hint names the blank one.
+        {"a blank line at the end", "Notepad\r\n25\r\n\r\n", LineEnds::kCr, 4, "EConvertError",
+         "'' is not a valid integer value.",
+         "line 3 is blank: remove it, or add a percentage after it"},
+        {"a blank line at the end, lines ending in LF", "Notepad\n25\n\n", LineEnds::kCrOrLf, 4,
+         "EConvertError", "'' is not a valid integer value.", "line 3 is blank"},
+        {"a blank line at the end after a comment", "Notepad\r\n25\r\n// end of list\r\n\r\n",
+         LineEnds::kCr, 5, "EConvertError", "'' is not a valid integer value.", "line 4 is blank"},
+        {"a blank file's one line", "\r\n", LineEnds::kCr, 2, "EConvertError",
+         "'' is not a valid integer value.", "line 1 is blank"},
+        // Two blank lines make an entry of an empty title and an empty percentage line.
+        {"two blank lines at the end", "Notepad\r\n25\r\n\r\n\r\n", LineEnds::kCr, 4,
+         "EConvertError", "'' is not a valid integer value.", "a blank line that shifts the pairs"},
+        {"a title with no percentage after it", "Notepad\r\n25\r\nCalc\r\n", LineEnds::kCr, 4,
+         "EConvertError", "'' is not a valid integer value.", "a title line with no percentage"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
