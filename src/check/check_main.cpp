@@ -48,8 +48,12 @@ Output RunCheck(const std::vector<std::string>& arguments, ToUtf8 to_utf8) {
         }
         const Report report =
             CheckConfiguration(files.empty() ? DefaultConfigPath() : files.front());
-        return {json ? FormatJson(report, to_utf8) : FormatText(report, to_utf8), report.status,
-                false};
+        // A file asked for by name that isn't there is a mistake on the command line, not
+        // something a run would meet: the report says what a run would do, the status
+        // that the check could not do what it was asked.
+        const bool named_unopened = !files.empty() && !report.opened;
+        return {json ? FormatJson(report, to_utf8) : FormatText(report, to_utf8),
+                named_unopened ? 2 : report.status, false};
     } catch (...) {
         const Failure failure = CurrentFailure();
         return {"quindarvel-check: " + ReportMessage(failure.message) + "\n", 1, true};

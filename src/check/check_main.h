@@ -11,7 +11,9 @@ namespace quindarvel::check {
 
 // The output for this command line (the arguments after the program's name) and the
 // exit status: the run's status for a check, 0 for a list of windows, 2 with a usage
-// text for a command line it doesn't understand.
+// text for a command line it doesn't understand, and 2 with the usual report for a
+// configuration named on it that can't be opened (the one beside the program that is
+// missing is a run's status, 0).
 struct Output {
     std::string text;  // UTF-8
     int status = 0;

@@ -352,6 +352,7 @@ TEST(CheckFormat, ValidUtf8) {
 
 TEST(CheckMain, CommandLine) {
     SetUpHost("Notepad\r\nabc\r\n", {});
+    memory_host::Host().files["C:\\other.cfg"].bytes = "Notepad\r\n25\r\n";
     struct Row {
         const char* name;
         std::vector<std::string> arguments;
@@ -373,6 +374,46 @@ TEST(CheckMain, CommandLine) {
         const Output output = RunCheck(row.arguments, Same);
         EXPECT_EQ(output.status, row.status);
         EXPECT_EQ(output.to_stderr, row.to_stderr);
+        EXPECT_EQ(output.text.rfind(row.start, 0), 0u) << output.text;
+    }
+}
+
+// A configuration named on the command line that can't be opened is a mistake of the
+// command line: status 2, with the report as it is. The one beside the program that is
+// missing is what a run meets, and ends with the run's status, 0.
+TEST(CheckMain, AFileNamedThatCantBeOpenedIsStatusTwo) {
+    struct Row {
+        const char* name;
+        bool beside;  // quindarvel.cfg is there beside the program
+        std::vector<std::string> arguments;
+        int status;
+        std::string start;
+    } rows[] = {
+        {"a named file that is missing",
+         true,
+         {"C:\\Tools\\missing.cfg"},
+         2,
+         "Configuration: C:\\Tools\\missing.cfg\nIt can't be opened"},
+        {"the same as JSON",
+         true,
+         {"--json", "C:\\Tools\\missing.cfg"},
+         2,
+         "{\"config\":\"C:\\\\Tools\\\\missing.cfg\",\"opened\":false,"},
+        {"a named file that is there", true, {kConfig}, 0, "Configuration: C:\\Tools\\"},
+        {"the file beside the program, missing",
+         false,
+         {},
+         0,
+         "Configuration: C:\\Tools\\quindarvel.cfg\nIt can't be opened"},
+        {"the same as JSON", false, {"--json"}, 0, "{\"config\":"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUpHost("Notepad\r\n25\r\n", {});
+        if (!row.beside) memory_host::Host().files.erase(kConfig);
+        const Output output = RunCheck(row.arguments, Same);
+        EXPECT_EQ(output.status, row.status);
+        EXPECT_FALSE(output.to_stderr);
         EXPECT_EQ(output.text.rfind(row.start, 0), 0u) << output.text;
     }
 }
