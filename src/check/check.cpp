@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "check/check_format.h"
 #include "config/config_reader.h"
 #include "run/failure_report.h"
 #include "run/run.h"
@@ -74,7 +75,7 @@ std::string DefaultConfigPath() {
     return path ? *path : std::string();
 }
 
-Report CheckConfiguration(const std::string& path) {
+Report CheckConfiguration(const std::string& path, TitleEncoding titles) {
     Report report;
     report.config = path;
     if (path.empty()) return report;
@@ -140,7 +141,7 @@ Report CheckConfiguration(const std::string& path) {
                     last->window, placement->x, placement->y, placement->cx, placement->cy);
                 placed[last->window] = *shown.new_rect;
             }
-            shown.hint = EntryHint(shown);
+            shown.hint = EntryHint(shown, titles);
             report.entries.push_back(std::move(shown));
         }
         step = Step::kClosing;
@@ -167,10 +168,15 @@ std::vector<WindowInfo> ListWindows() {
     return list;
 }
 
-std::string EntryHint(const EntryReport& entry) {
+std::string EntryHint(const EntryReport& entry, TitleEncoding titles) {
     if (entry.line == 1 && entry.pattern.starts_with(kByteOrderMark)) {
         return "the file begins with a UTF-8 byte-order mark, which became part of this "
                "pattern: save the file as ANSI, or as UTF-8 without BOM";
+    }
+    if (titles == TitleEncoding::kUtf8 && ValidUtf8(entry.pattern) != entry.pattern) {
+        return "this pattern is not UTF-8, and window titles are UTF-8 on Linux, so a "
+               "pattern saved in another encoding doesn't match their non-ASCII letters: "
+               "save the file as UTF-8";
     }
     if (!entry.window) return "";
     if (entry.window->hidden) {

@@ -49,9 +49,14 @@ struct Report {
     int status = 0;  // the exit status the run would have
 };
 
+// What the check knows of the host's window titles, for its hints: in the host's code
+// page (Windows), or always UTF-8 (the Linux desktops), where a pattern in any other
+// encoding can't match a title's non-ASCII letters. The entry point says which.
+enum class TitleEncoding { kCodePage, kUtf8 };
+
 // What a run would do with the configuration at path: its entries in file order, each
 // on the windows as the entries before it would leave them, up to the first failure.
-Report CheckConfiguration(const std::string& path);
+Report CheckConfiguration(const std::string& path, TitleEncoding titles = TitleEncoding::kCodePage);
 
 // The configuration a run of an executable in the same folder reads; empty when its
 // path can't be made (the run then reads none).
@@ -70,7 +75,7 @@ struct ConvertContext {
 
 // The hint for an entry that ran, or for the lines of an entry whose percentage
 // failed; pure, so that the rules of thumb can be tested on their own.
-std::string EntryHint(const EntryReport& entry);
+std::string EntryHint(const EntryReport& entry, TitleEncoding titles = TitleEncoding::kCodePage);
 std::string ConvertHint(const EntryLines& lines, const ConvertContext& context);
 
 }  // namespace quindarvel::check

@@ -197,6 +197,23 @@ std::string ValidUtf8(std::string_view text) {
     return out;
 }
 
+std::string EscapedUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t length = SequenceLength(text);
+        if (length == 0) {
+            out.append("\\x"sv);
+            AppendHex(out, static_cast<unsigned char>(text.front()), 2);
+            text.remove_prefix(1);
+        } else {
+            out.append(text.substr(0, length));
+            text.remove_prefix(length);
+        }
+    }
+    return out;
+}
+
 std::string FormatText(const Report& report, ToUtf8 to_utf8) {
     std::string out;
     if (report.config.empty()) {

@@ -16,6 +16,10 @@ using ToUtf8 = std::string (*)(std::string_view host_text);
 
 // The text as valid UTF-8: each byte that begins no valid sequence becomes U+FFFD.
 std::string ValidUtf8(std::string_view text);
+// The text as valid UTF-8 with each byte that begins no valid sequence written out as
+// \x and two hexadecimal digits (\xE9), so that every byte can be seen: a ToUtf8 for
+// hosts whose text is meant to be UTF-8 already.
+std::string EscapedUtf8(std::string_view text);
 
 std::string FormatText(const Report& report, ToUtf8 to_utf8);
 std::string FormatJson(const Report& report, ToUtf8 to_utf8);

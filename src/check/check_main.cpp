@@ -19,7 +19,7 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-Output RunCheck(const std::vector<std::string>& arguments, ToUtf8 to_utf8) {
+Output RunCheck(const std::vector<std::string>& arguments, ToUtf8 to_utf8, TitleEncoding titles) {
     bool json = false, windows = false;
     std::vector<std::string> files;
     for (const std::string& argument : arguments) {
@@ -47,7 +47,7 @@ Output RunCheck(const std::vector<std::string>& arguments, ToUtf8 to_utf8) {
                     false};
         }
         const Report report =
-            CheckConfiguration(files.empty() ? DefaultConfigPath() : files.front());
+            CheckConfiguration(files.empty() ? DefaultConfigPath() : files.front(), titles);
         // A file asked for by name that isn't there is a mistake on the command line, not
         // something a run would meet: the report says what a run would do, the status
         // that the check could not do what it was asked.

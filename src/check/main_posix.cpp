@@ -1,20 +1,16 @@
-// The check program's entry point on a POSIX desktop: titles are bytes that are
-// usually UTF-8 already; whatever isn't is shown as U+FFFD.
+// The check program's entry point on a POSIX desktop: titles are bytes meant to be
+// UTF-8; whatever isn't is shown byte by byte as \xE9, and the hints know that the
+// desktop's titles are UTF-8.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "check/check_main.h"
 
-namespace {
-
-std::string AsUtf8(std::string_view text) { return quindarvel::check::ValidUtf8(text); }
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const quindarvel::check::Output output = quindarvel::check::RunCheck(arguments, AsUtf8);
+    const quindarvel::check::Output output = quindarvel::check::RunCheck(
+        arguments, quindarvel::check::EscapedUtf8, quindarvel::check::TitleEncoding::kUtf8);
     std::FILE* stream = output.to_stderr ? stderr : stdout;
     std::fwrite(output.text.data(), 1, output.text.size(), stream);
     return std::fflush(stream) == 0 ? output.status : 1;

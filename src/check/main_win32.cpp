@@ -47,7 +47,8 @@ void Write(HANDLE out, const std::string& utf8) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const quindarvel::check::Output output = quindarvel::check::RunCheck(arguments, AnsiToUtf8);
+    const quindarvel::check::Output output = quindarvel::check::RunCheck(
+        arguments, AnsiToUtf8, quindarvel::check::TitleEncoding::kCodePage);
     Write(::GetStdHandle(output.to_stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), output.text);
     DWORD processes[2];
     if (::GetConsoleProcessList(processes, 2) == 1) {

@@ -371,7 +371,7 @@ TEST(CheckMain, CommandLine) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Output output = RunCheck(row.arguments, Same);
+        const Output output = RunCheck(row.arguments, Same, TitleEncoding::kCodePage);
         EXPECT_EQ(output.status, row.status);
         EXPECT_EQ(output.to_stderr, row.to_stderr);
         EXPECT_EQ(output.text.rfind(row.start, 0), 0u) << output.text;
@@ -411,11 +411,71 @@ TEST(CheckMain, AFileNamedThatCantBeOpenedIsStatusTwo) {
         SCOPED_TRACE(row.name);
         SetUpHost("Notepad\r\n25\r\n", {});
         if (!row.beside) memory_host::Host().files.erase(kConfig);
-        const Output output = RunCheck(row.arguments, Same);
+        const Output output = RunCheck(row.arguments, Same, TitleEncoding::kCodePage);
         EXPECT_EQ(output.status, row.status);
         EXPECT_FALSE(output.to_stderr);
         EXPECT_EQ(output.text.rfind(row.start, 0), 0u) << output.text;
     }
+}
+
+TEST(CheckFormat, EscapedUtf8) {
+    struct Row {
+        const char* name;
+        std::string in, out;
+    } rows[] = {
+        {"ASCII", "abc", "abc"},
+        {"two, three and four bytes", "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80",
+         "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"a Latin-1 byte", "Caf\xE9", "Caf\\xE9"},
+        {"a cut sequence", "\xE2\x82", "\\xE2\\x82"},
+        {"an overlong form", "\xC0\xAF", "\\xC0\\xAF"},
+        {"a surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"a byte that begins nothing, then a valid sequence", "\xFF\xC3\xA9", "\\xFF\xC3\xA9"},
+        {"NUL stays", "a\0b"s, "a\0b"s},
+    };
+    for (const Row& row : rows) EXPECT_EQ(EscapedUtf8(row.in), row.out) << row.name;
+}
+
+// Where titles are UTF-8, a pattern that isn't gets a hint saying why it may miss; where
+// they are in the host's code page, the same bytes are a pattern like any other.
+TEST(Check, APatternNotInUtf8WhereTitlesAre) {
+    struct Row {
+        const char* name;
+        std::string pattern;
+        TitleEncoding titles;
+        bool hinted;
+    } rows[] = {
+        {"Latin-1 where titles are UTF-8", "Caf\xE9", TitleEncoding::kUtf8, true},
+        {"a cut sequence where titles are UTF-8", "Caf\xC3", TitleEncoding::kUtf8, true},
+        {"UTF-8 where titles are UTF-8", "Caf\xC3\xA9", TitleEncoding::kUtf8, false},
+        {"ASCII where titles are UTF-8", "Cafe", TitleEncoding::kUtf8, false},
+        {"Latin-1 where titles are in the code page", "Caf\xE9", TitleEncoding::kCodePage, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUpHost(row.pattern + "\r\n10\r\n", {{0x10, "Caf\xC3\xA9 - Browser", {0, 0, 100, 100}}});
+        const Report report = CheckConfiguration(kConfig, row.titles);
+        ASSERT_EQ(report.entries.size(), 1u);
+        EXPECT_EQ(
+            report.entries[0].hint.find("window titles are UTF-8 on Linux") != std::string::npos,
+            row.hinted)
+            << report.entries[0].hint;
+    }
+}
+
+// The POSIX entry point's choices together: every byte of a pattern that isn't UTF-8 is
+// shown as \xE9 in the text and in the JSON, with the hint beside it.
+TEST(CheckMain, BytesThatArentUtf8AreShownEscaped) {
+    SetUpHost("Caf\xE9\r\n10\r\n", {});
+    const Output text = RunCheck({}, EscapedUtf8, TitleEncoding::kUtf8);
+    EXPECT_NE(text.text.find("line 1: \"Caf\\xE9\" by 10 %\n  no window: nothing happens\n"
+                             "  hint: this pattern is not UTF-8"),
+              std::string::npos)
+        << text.text;
+    const Output json = RunCheck({"--json"}, EscapedUtf8, TitleEncoding::kUtf8);
+    EXPECT_NE(json.text.find("\"pattern\":\"Caf\\\\xE9\""), std::string::npos) << json.text;
+    EXPECT_NE(json.text.find("\"hint\":\"this pattern is not UTF-8"), std::string::npos)
+        << json.text;
 }
 
 }  // namespace
