@@ -174,9 +174,9 @@ std::string EntryHint(const EntryReport& entry, TitleEncoding titles) {
                "pattern: save the file as ANSI, or as UTF-8 without BOM";
     }
     if (titles == TitleEncoding::kUtf8 && ValidUtf8(entry.pattern) != entry.pattern) {
-        return "this pattern is not UTF-8, and window titles are UTF-8 on Linux, so a "
-               "pattern saved in another encoding doesn't match their non-ASCII letters: "
-               "save the file as UTF-8";
+        return "this pattern is not UTF-8, and window titles are UTF-8 on Linux (all but "
+               "a few old X programs'), so a pattern saved in another encoding doesn't match "
+               "their non-ASCII letters: save the file as UTF-8";
     }
     if (!entry.window) return "";
     if (entry.window->hidden) {

@@ -50,8 +50,9 @@ struct Report {
 };
 
 // What the check knows of the host's window titles, for its hints: in the host's code
-// page (Windows), or always UTF-8 (the Linux desktops), where a pattern in any other
-// encoding can't match a title's non-ASCII letters. The entry point says which.
+// page (Windows), or UTF-8 (the Linux desktops, but for a few old X programs), where a
+// pattern in any other encoding can't match a title's non-ASCII letters. The entry
+// point says which.
 enum class TitleEncoding { kCodePage, kUtf8 };
 
 // What a run would do with the configuration at path: its entries in file order, each
