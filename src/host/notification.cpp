@@ -84,13 +84,14 @@ void Show(std::string_view summary, std::string_view report) {
     if (sd_bus_call_method_async(bus, nullptr, kService, kPath, kService, "GetCapabilities",
                                  OnCapabilities, &x, nullptr) >= 0) {
         // The calls were queued while the connection starts; its start (the bus's
-        // authentication, its Hello) is waited for here too, within the same deadline.
+        // authentication, its Hello) is waited for here too, within the same deadline,
+        // which a bus that never stops sending can't outrun either.
         while (!x.done) {
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left <= std::chrono::steady_clock::duration::zero()) break;
             const int r = sd_bus_process(bus, nullptr);
             if (r < 0) break;
             if (r > 0) continue;
-            const auto left = deadline - std::chrono::steady_clock::now();
-            if (left <= std::chrono::steady_clock::duration::zero()) break;
             const int w = sd_bus_wait(
                 bus, std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 1);
             if (w < 0 && w != -EINTR) break;
