@@ -3,7 +3,8 @@
 // run. sway when SWAYSOCK names a socket that answers; KDE Plasma's KWin when a
 // Wayland session's bus has org.kde.KWin; else the X display (an X11 session, or the
 // Xwayland windows of another compositor). The error box goes to standard error, then
-// to the X display where one is reachable, whichever desktop was picked.
+// to the session's notification service where it has one, then to the X display where
+// one is reachable, whichever desktop was picked.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "base/failure.h"
 #include "host/kwin_host.h"
+#include "host/notification.h"
 #include "host/sway_host.h"
 #include "host/window_operations.h"
 #include "host/x11_host.h"
@@ -120,6 +122,9 @@ void MessageBoxA(WindowHandle, const char* text, const char* title, std::uint32_
     FinishDesktop(&problem);
     std::fprintf(stderr, "%s\n", text);
     std::fflush(stderr);
+    // Before the dialog, which waits for the user: a run bound to a key on a Wayland
+    // desktop often has no terminal and no X display, and this is all it shows.
+    notification::Show(title, text);
     if (x11::Host* x = x11::Host::Connect(false)) x->ShowDialog(text, title);
 }
 

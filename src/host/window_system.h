@@ -13,9 +13,12 @@
 //                                              reader_bench (native)
 //   linux_window_system.cpp    windows         quindarvel, quindarvel-check (linux): one of
 //                                              the desktops below (desktop_host.h), and the
-//                                              error box on standard error and X11
+//                                              error box on standard error, as a desktop
+//                                              notification and on X11
 //     sway_*.cpp                               sway's IPC socket and its layout tree
 //     kwin_*.cpp                               KWin's scripts, over the session bus
+//     notification*.cpp                        the error box's desktop notification, over
+//                                              the session bus
 //     x11_*.cpp                                one host object (x11_host.h) holding the
 //                                              display and atoms, the enumeration and
 //                                              titles, the frames, rectangles and

@@ -86,6 +86,9 @@ CONFIG
         [ -n "$sock" ] || fail
         export SWAYSOCK=$sock XDG_RUNTIME_DIR=$runtime
         export WAYLAND_DISPLAY=$(basename "$(ls "$runtime"/wayland-* | grep -v lock | head -n1)")
+        # A session bus that isn't there, as sway needs none: the runs that fail on
+        # purpose notify nobody's desktop.
+        export DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/no-bus"
         "$@"
         ;;
     kwin)

@@ -79,4 +79,7 @@ if [ "$wm" != none ]; then
     sleep 0.5
 fi
 export QV_WM="$wm"
+# A session bus that isn't there: the runs that fail on purpose notify nobody's desktop,
+# and no notification service of the machine's user holds them.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus"
 "$@"
