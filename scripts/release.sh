@@ -3,7 +3,8 @@
 #   quindarvel-VERSION-win32.zip, quindarvel-VERSION-win64.zip (quindarvel.exe,
 #   quindarvel-check.exe, a sample quindarvel.cfg, README.txt, LICENSE.txt; text files
 #   with CR LF line ends), quindarvel-VERSION-linux.tar.gz (the Linux builds of both,
-#   the same sample, README.md, LICENSE), and SHA256SUMS.
+#   the same sample, README.md: the README for Linux that dist/README-linux.md and
+#   sections of README.md make, LICENSE), and SHA256SUMS.
 # The archives are reproducible: the same commit gives the same bytes in any folder
 # at any time (no time stamps or build paths in the binaries; entries in a fixed
 # order, with the commit's time and fixed modes). VERSION is CMake's project version.
@@ -37,9 +38,58 @@ version=$(cat "$work/win32/version.txt")
 
 # Files with the commit's time and fixed modes, and text with the line ends asked for.
 crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
-# The README as the archives hold it: they hold no pictures, so each picture is
-# replaced by its description.
-readme() { perl -0pe 's/!\[(.*?)\]\(docs\/[^)]*\)/(Picture: $1)/gs' README.md; }
+# The README as the Windows archives hold it: they hold no pictures, so each picture
+# is replaced by its description; the marks of the Linux README's sections go.
+readme() {
+    perl -0pe 's/^[ \t]*<!-- linux readme: [^\n]*-->[ \t]*\n//gm;
+               s/!\[(.*?)\]\(docs\/[^)]*\)/(Picture: $1)/gs' README.md
+}
+# The README of the Linux tarball: dist/README-linux.md, each of its lines
+# "<!-- from README.md: NAME -->" replaced by the section of README.md between
+# "<!-- linux readme: NAME -->" and "<!-- linux readme: end NAME -->", less the parts
+# between "<!-- linux readme: skip -->" and "<!-- linux readme: end skip -->", so that
+# the text both READMEs need is written once. A mark out of place stops the release.
+linux_readme() {
+    perl -e '
+        use strict;
+        use warnings;
+        my ($readme, $template, $version) = @ARGV;
+        my (%section, $name, $skip);
+        open my $in, "<", $readme or die "$readme: $!\n";
+        while (<$in>) {
+            if (/^\s*<!-- linux readme: (end )?(\S+) -->\s*$/) {
+                my ($end, $what) = (defined $1 ? 1 : 0, $2);
+                if (!defined $name) {
+                    die "$readme:$.: a mark outside a section\n" if $end || $what eq "skip";
+                    die "$readme:$.: the section $what comes twice\n" if exists $section{$what};
+                    ($name, $skip, $section{$what}) = ($what, 0, "");
+                } elsif ($what eq "skip") {
+                    die "$readme:$.: skip marks out of order\n" if $end != $skip;
+                    $skip = 1 - $end;
+                } elsif ($end && $what eq $name && !$skip) {
+                    undef $name;
+                } else {
+                    die "$readme:$.: a mark out of place in the section $name\n";
+                }
+                next;
+            }
+            $section{$name} .= $_ if defined $name && !$skip;
+        }
+        die "$readme: the section $name does not end\n" if defined $name;
+        die "$readme: no sections for the Linux README\n" unless %section;
+        local $/;
+        open my $t, "<", $template or die "$template: $!\n";
+        my $text = <$t>;
+        $text =~ s/\A<!--.*?-->\n//s;
+        $text =~ s{^<!-- from README\.md: (\S+) -->\n}{
+            exists $section{$1} ? $section{$1} : die "$readme has no section $1\n"
+        }gme;
+        $text =~ s/\@VERSION\@/$version/g;
+        $text =~ s/\n{3,}/\n\n/g;
+        die "$template: a mark is left: $1\n" if $text =~ /(<!--[^\n]*)/;
+        print $text;
+    ' README.md dist/README-linux.md "$version"
+}
 settle() {
     chmod 644 "$@"
     touch -d "@$SOURCE_DATE_EPOCH" "$@"
@@ -64,7 +114,7 @@ stage="$work/stage-x11/$name"
 mkdir -p "$stage"
 cp "$work/linux/quindarvel" "$work/linux/quindarvel-check" "$stage/"
 crlf dist/quindarvel.cfg "$stage/quindarvel.cfg"  # the reader's line ends, on any system
-readme >"$stage/README.md"
+linux_readme >"$stage/README.md"
 cp LICENSE "$stage/LICENSE"
 settle "$stage" "$stage"/*
 chmod 755 "$stage" "$stage/quindarvel" "$stage/quindarvel-check"

@@ -35,6 +35,28 @@ done
 tarball=$(ls "$a"/*-linux.tar.gz)
 ! tar -xzOf "$tarball" --wildcards '*/README.md' | grep -q '](docs/' ||
     { echo "FAIL: README.md in $(basename "$tarball") links docs/"; failed=1; }
+# The Windows READMEs keep none of the marks that pick the Linux README's sections.
+for zip in "$a"/*-win32.zip "$a"/*-win64.zip; do
+    ! unzip -p "$zip" README.txt | grep -q '<!--' || { echo "FAIL: README.txt in $(basename "$zip") holds a mark"; failed=1; }
+done
+# The tarball's README is the one for Linux, complete: no mark left, none of this
+# machine's scripts, and every link within it leads to one of its headings.
+linux_readme=$(tar -xzOf "$tarball" --wildcards '*/README.md')
+[ "$(head -n 1 <<<"$linux_readme")" = "# quindarvel for Linux" ] ||
+    { echo "FAIL: README.md in $(basename "$tarball") is not the README for Linux"; failed=1; }
+! grep -nE '<!--|scripts/|quindarvel\.exe|@VERSION@' <<<"$linux_readme" ||
+    { echo "FAIL: README.md in $(basename "$tarball") holds the lines above"; failed=1; }
+for section in "The configuration file" "Checking a configuration" "Which windows a Linux desktop lists" "sway"; do
+    heading=$(grep -n -A2 -x "##* $section" <<<"$linux_readme" | sed -n 3p)
+    [ -n "$heading" ] || { echo "FAIL: README.md in $(basename "$tarball") has nothing under \"$section\""; failed=1; }
+done
+anchors=$(sed -n 's/^#\{1,6\} //p' <<<"$linux_readme" | tr 'A-Z' 'a-z' | sed 's/[^a-z0-9 _-]//g; s/ /-/g')
+for link in $(grep -o '](#[^)]*)' <<<"$linux_readme" | sed 's/^](#//; s/)$//' | sort -u); do
+    grep -qx -- "$link" <<<"$anchors" || { echo "FAIL: README.md in $(basename "$tarball") links #$link, which it lacks"; failed=1; }
+done
+lone=$(tar -xzOf "$tarball" --wildcards '*/quindarvel.cfg' | tr -d '\n' | tr '\r' '\n' | wc -l)
+lines=$(tar -xzOf "$tarball" --wildcards '*/quindarvel.cfg' | wc -l)
+[ "$lone" -eq "$lines" ] || { echo "FAIL: quindarvel.cfg in $(basename "$tarball") is not CR LF"; failed=1; }
 listed=$(tar -tzf "$tarball" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
 [ "$listed" = " LICENSE README.md quindarvel quindarvel-check quindarvel.cfg " ] ||
     { echo "FAIL: $(basename "$tarball") holds: $listed"; failed=1; }
