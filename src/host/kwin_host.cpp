@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "host/session_env.h"
 
 namespace quindarvel::kwin {
 namespace {
@@ -59,19 +60,6 @@ std::string Owner(sd_bus* bus) {
                          " seconds whether KWin runs (org.kde.KWin)");
     }
     return owner;
-}
-
-// Whether XDG_CURRENT_DESKTOP, a list separated by colons, names KDE.
-bool PlasmaSession() {
-    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
-    if (desktops == nullptr) return false;
-    const std::string_view list(desktops);
-    for (std::size_t start = 0; start <= list.size();) {
-        const std::size_t end = std::min(list.find(':', start), list.size());
-        if (list.substr(start, end - start) == "KDE") return true;
-        start = end + 1;
-    }
-    return false;
 }
 
 // Calls a method of KWin's; true when it answered without an error. An int32 answer
@@ -124,7 +112,7 @@ Host* Host::Connect() {
     sd_bus_set_method_call_timeout(bus, std::chrono::microseconds(kPatience).count());
     // In a session that calls itself Plasma, a KWin not on the bus yet is still starting
     // (at sign-in, say): it is waited for, within the patience, and not passed over.
-    const bool plasma = PlasmaSession();
+    const bool plasma = SessionOf("KDE");
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     try {
         for (;;) {

@@ -15,6 +15,7 @@
 #include "base/failure.h"
 #include "host/kwin_host.h"
 #include "host/notification.h"
+#include "host/session_env.h"
 #include "host/sway_host.h"
 #include "host/window_operations.h"
 #include "host/x11_host.h"
@@ -27,17 +28,33 @@ bool Set(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
+// Why a Wayland session without KWin gives the run nothing to work on. Under sway the
+// cause is its socket's variable, not the desktop.
+std::string NoDesktop() {
+    constexpr const char* no_x = ", and there is no X display to work on";
+    if (Set("SWAYSOCK")) {
+        return "SWAYSOCK names no socket that sway listens on (" +
+               std::string(std::getenv("SWAYSOCK")) + ")" + no_x;
+    }
+    if (SessionOf("sway")) {
+        return std::string(
+                   "This is a sway session, but SWAYSOCK, which names sway's socket, is "
+                   "not set") +
+               no_x;
+    }
+    return std::string(
+               "This Wayland desktop lets no program place another's windows (sway "
+               "and KDE Plasma do)") +
+           no_x;
+}
+
 DesktopHost* Pick() {
     if (Set("SWAYSOCK")) {
         if (DesktopHost* sway = sway::Host::Connect()) return sway;
     }
     if (Set("WAYLAND_DISPLAY")) {
         if (DesktopHost* kwin = kwin::Host::Connect()) return kwin;
-        if (!Set("DISPLAY")) {
-            RaiseFailure(FailureKind::EInOutError,
-                         "This Wayland desktop lets no program place another's windows (sway "
-                         "and KDE Plasma do), and there is no X display to work on");
-        }
+        if (!Set("DISPLAY")) RaiseFailure(FailureKind::EInOutError, NoDesktop());
     }
     return x11::Host::Connect(true);
 }

@@ -292,6 +292,34 @@ TEST(SwayStandIn, ASwayThatMisbehavesEndsTheRunWithAReport) {
     }
 }
 
+// With no sway to reach and no X display, the report names sway's socket variable:
+// unset in a sway session, or naming a socket nobody listens on.
+TEST(SwayStandIn, NoSwayToReachIsNamed) {
+    e2e::Folder dead;
+    struct Row {
+        const char* name;
+        std::optional<std::string> swaysock;
+        std::string says;
+    } rows[] = {
+        {"unset in a sway session", std::nullopt,
+         "This is a sway session, but SWAYSOCK, which names sway's socket, is not set"},
+        {"naming no socket", (dead.path() / "gone.sock").string(),
+         "SWAYSOCK names no socket that sway listens on"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const e2e::CopyRun run =
+            e2e::RunCopy(g_exe, "Floating Notes\r\n50\r\n",
+                         {{"SWAYSOCK", row.swaysock},
+                          {"XDG_CURRENT_DESKTOP", "sway"},
+                          {"WAYLAND_DISPLAY", "wayland-qv"},
+                          {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qv"},
+                          {"DISPLAY", std::nullopt}});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
+    }
+}
+
 // The check, in every mode, turns the same failures into a message and status 1.
 TEST(SwayStandIn, TheCheckReportsASwayThatMisbehaves) {
     for (const std::vector<std::string>& arguments :

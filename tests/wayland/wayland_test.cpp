@@ -267,11 +267,14 @@ TEST(Wayland, ADesktopOutOfReachIsAFailure) {
     const Outcome run =
         RunBuild("qw-none\r\n10\r\n", Sway() ? "SWAYSOCK" : "DBUS_SESSION_BUS_ADDRESS");
     EXPECT_EQ(run.status, 1);
+    // Under sway the cause is named: its socket's variable.
+    const std::string why = Sway() ? "SWAYSOCK names no socket that sway listens on "
+                                     "\\(unix:path=/nonexistent/qv\\)"
+                                   : "This Wayland desktop lets no program place another's "
+                                     "windows \\(sway and KDE Plasma do\\)";
     EXPECT_TRUE(std::regex_match(
-        run.err, std::regex("Exception EInOutError in module quindarvel at [0-9A-F]{8}\\.\n"
-                            "This Wayland desktop lets no program place another's windows "
-                            "\\(sway and KDE Plasma do\\), and there is no X display to "
-                            "work on\\.\n")))
+        run.err, std::regex("Exception EInOutError in module quindarvel at [0-9A-F]{8}\\.\n" + why +
+                            ", and there is no X display to work on\\.\n")))
         << run.err;
 }
 

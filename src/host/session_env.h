@@ -1,0 +1,25 @@
+// What the session's environment says of its desktop, for the Linux hosts that pick or
+// wait for one: no desktop is asked here.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+namespace quindarvel {
+
+// Whether XDG_CURRENT_DESKTOP, a list separated by colons, names the desktop ("KDE",
+// "sway").
+inline bool SessionOf(std::string_view desktop) {
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    if (desktops == nullptr) return false;
+    const std::string_view list(desktops);
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        if (list.substr(start, end - start) == desktop) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace quindarvel
