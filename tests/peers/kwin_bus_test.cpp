@@ -105,7 +105,7 @@ TEST(KWinBus, APlasmaSessionsKWinIsWaitedFor) {
         // Found once it comes, and then asked to run a script, which this one can't.
         {"a Plasma session whose KWin comes late", "ubuntu:KDE", 1000ms,
          "KWin did not run quindarvel's script", 900ms, 7000ms},
-        {"another desktop's session", "sway", std::nullopt, "lets no program place", 0ms, 2000ms},
+        {"another desktop's session", "GNOME", std::nullopt, "lets no program place", 0ms, 2000ms},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
