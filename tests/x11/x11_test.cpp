@@ -472,7 +472,8 @@ TEST(X11, TheCheckPredictsARunPastXsLimits) {
 // display: the window it names stays as it was, and a run without arguments then
 // zooms it, so the configuration was one that would have.
 TEST(X11, ArgumentsAreAnsweredWithoutTouchingTheDesktop) {
-    XFixture fixture({{"qx-args target", 100, 100, 400, 300}});
+    // Small, so that its zoom stays on the screen wherever a manager put it.
+    XFixture fixture({{"qx-args target", 300, 300, 200, 150}});
     const XSnapshot before = fixture.Dump();
     const std::string config = "qx-args target\r\n50\r\n";
     Folder dir;
