@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "e2e/support.h"
+#include "peers/private_bus.h"
 
 namespace {
 
@@ -23,27 +24,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 std::string g_exe;
-
-// A private session bus, from dbus-daemon, taken down afterwards.
-class Bus {
-public:
-    Bus() {
-        FILE* out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-        if (out == nullptr) throw std::runtime_error("dbus-daemon did not start");
-        char line[512];
-        if (std::fgets(line, sizeof line, out) != nullptr) address_ = line;
-        if (std::fgets(line, sizeof line, out) != nullptr) pid_ = std::atoi(line);
-        pclose(out);
-        while (!address_.empty() && address_.back() == '\n') address_.pop_back();
-        if (address_.empty() || pid_ <= 0) throw std::runtime_error("dbus-daemon gave no address");
-    }
-    ~Bus() { kill(pid_, SIGTERM); }
-    const std::string& address() const { return address_; }
-
-private:
-    std::string address_;
-    pid_t pid_ = 0;
-};
 
 // Owns org.kde.KWin on the bus from `after` on, answering every call with an error.
 class LateKWin {
@@ -79,7 +59,7 @@ struct Timed {
     std::chrono::milliseconds took;
 };
 
-Timed RunOnBus(const Bus& bus, const char* desktops) {
+Timed RunOnBus(const peers::PrivateBus& bus, const char* desktops) {
     const auto start = std::chrono::steady_clock::now();
     e2e::CopyRun run = e2e::RunCopy(g_exe, "qk-none\r\n10\r\n",
                                     {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
@@ -109,7 +89,7 @@ TEST(KWinBus, APlasmaSessionsKWinIsWaitedFor) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Bus bus;
+        peers::PrivateBus bus;
         std::optional<LateKWin> kwin;
         if (row.kwin_after) kwin.emplace(bus.address(), *row.kwin_after);
         const Timed t = RunOnBus(bus, row.desktops);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "e2e/support.h"
+#include "peers/private_bus.h"
 
 namespace {
 
@@ -31,27 +32,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 std::string g_exe;
-
-// A private session bus, from dbus-daemon, taken down afterwards.
-class Bus {
-public:
-    Bus() {
-        FILE* out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-        if (out == nullptr) throw std::runtime_error("dbus-daemon did not start");
-        char line[512];
-        if (std::fgets(line, sizeof line, out) != nullptr) address_ = line;
-        if (std::fgets(line, sizeof line, out) != nullptr) pid_ = std::atoi(line);
-        pclose(out);
-        while (!address_.empty() && address_.back() == '\n') address_.pop_back();
-        if (address_.empty() || pid_ <= 0) throw std::runtime_error("dbus-daemon gave no address");
-    }
-    ~Bus() { kill(pid_, SIGTERM); }
-    const std::string& address() const { return address_; }
-
-private:
-    std::string address_;
-    pid_t pid_ = 0;
-};
 
 // A socket that takes connections into its backlog and never reads them: a session
 // bus that doesn't answer the client's authentication.
@@ -229,7 +209,7 @@ TEST(Notification, AServiceThatAnswersGetsTheReport) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Bus bus;
+        peers::PrivateBus bus;
         StandIn service(bus.address(), Answers::kAll, row.capabilities);
         const Timed t = RunFailing(bus.address(), row.percentage);
         EXPECT_EQ(t.run.status, 1) << t.run.err;
@@ -269,7 +249,7 @@ TEST(Notification, PeersThatFailChangeNothingAndHoldTheRunAtMostItsPatience) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::optional<Bus> bus;
+        std::optional<peers::PrivateBus> bus;
         std::optional<MuteBus> mute;
         std::optional<StandIn> service;
         std::string address = row.address;
