@@ -4,11 +4,12 @@
 // the last match. The stack is read again only after the server reported a change
 // among the root's children that can alter it (a window destroyed is just taken out),
 // only the children not known to hold a client are searched then, and titles are read
-// again only after the server reported theirs changed. Requests are pipelined: every
-// title of an enumeration is asked for before any reply is read, so the round trips
-// of an entry don't grow with the number of windows, and titles are kept across
-// entries while the server reports them unchanged. Windows that vanish mid-run are
-// skipped.
+// again only after the server reported theirs changed. The server is grabbed while the
+// stack and its titles are read, so the reading is one picture. Requests are
+// pipelined: every title of an enumeration is asked for before any reply is read, so
+// the round trips of an entry don't grow with the number of windows, and titles are
+// kept across entries while the server reports them unchanged. Windows that vanish
+// mid-run are skipped.
 #include "host/x11_windows.h"
 
 #include <algorithm>
@@ -30,6 +31,26 @@ bool Desktop::Restacked(const xcb_configure_notify_event_t& notify) const {
 }
 
 namespace {
+
+// The server serves only this connection while the stack, its clients and their titles
+// are read: one consistent picture, read in a handful of round trips. Without it each
+// reply waits its turn behind the programs that keep the server busy (1.4 ms a reply
+// was measured under jwm with windows coming and going, some 80 replies a reading).
+// Nothing else of the run waits while the grab lasts, and it ends, flushed, before the
+// reading returns, so that the manager watch's own connection is never held by it.
+class Grab {
+public:
+    explicit Grab(Display& d) : c_(d.connection) { xcb_grab_server(c_); }
+    ~Grab() {
+        xcb_ungrab_server(c_);
+        xcb_flush(c_);
+    }
+    Grab(const Grab&) = delete;
+    Grab& operator=(const Grab&) = delete;
+
+private:
+    xcb_connection_t* c_;
+};
 
 // How deep below a root child the ICCCM client is looked for: frames hold it at
 // depth 1 or 2 in every window manager seen, and a little more costs little.
@@ -147,8 +168,7 @@ bool FindClients(Display& d, const std::vector<xcb_window_t>& children,
 // tooltip); under a manager, it is the manager's own window, not a program's.
 // The client a child was found to hold is taken as known until the server reports
 // either of them changed (see ForgetChangedTitles), so that with windows coming and
-// going only the new children are searched; each round trip of a search costs a turn
-// behind the programs that keep the server busy, and the stack is read for each entry.
+// going only the new children are searched.
 std::vector<xcb_window_t> Desktop::StackTopDown(Display& d, Frames& frames) {
     xcb_connection_t* c = d.connection;
     // Watched before it is read, so that no change after the reading goes unseen.
@@ -352,6 +372,7 @@ const std::string& Desktop::Title(Display& d, xcb_window_t window) {
 
 const std::vector<xcb_window_t>& Desktop::Stack(Display& d, Frames& frames) {
     ForgetChangedTitles(d);
+    const Grab grab(d);
     if (!stack_current_) {
         stack_ = StackTopDown(d, frames);
         stack_current_ = true;
