@@ -18,6 +18,10 @@ WindowRect RectAfterPlacement(WindowHandle, std::int32_t x, std::int32_t y, std:
 }
 void SetWindowPos(WindowHandle, WindowHandle, std::int32_t, std::int32_t, std::int32_t,
                   std::int32_t, std::uint32_t) {}
+void SetReportDetail(const char*) {}
+
 void MessageBoxA(WindowHandle, const char*, const char*, std::uint32_t) {}
+
+ReportPlaces GetReportPlaces() { return {}; }
 
 }  // namespace quindarvel::WindowSystem

@@ -13,6 +13,7 @@
 #include "base/failure.h"
 #include "check/check_format.h"
 #include "config/config_reader.h"
+#include "run/failure_place.h"
 #include "run/failure_report.h"
 #include "run/run.h"
 #include "zoom/growth.h"
@@ -33,10 +34,6 @@ WindowInfo Describe(WindowHandle window, std::string title, const WindowRect& re
             rect};
 }
 
-bool Has(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 // The titled windows in the host's order, with their titles upper-cased once.
 struct Desktop {
     std::vector<TitledWindow> windows;
@@ -50,23 +47,6 @@ struct Desktop {
         return desktop;
     }
 };
-
-// Which part of the run a failure came from, for the line it is shown at.
-enum class Step { kReading, kEntry, kClosing };
-
-std::string KindHint(FailureKind kind) {
-    switch (kind) {
-        case FailureKind::EInvalidOp:
-            return "the percentage is too large for this window: its new size or position "
-                   "would not fit in 32 bits";
-        case FailureKind::EInOutError:
-            return "the file could not be read to its end: check the disk or share it is on";
-        case FailureKind::EOutOfMemory:
-            return "a line too long to hold in memory: is this the configuration file you meant?";
-        default:
-            return "";
-    }
-}
 
 }  // namespace
 
@@ -84,33 +64,15 @@ Report CheckConfiguration(const std::string& path, TitleEncoding titles) {
     report.opened = true;
     std::map<WindowHandle, WindowRect> placed;  // what the entries so far left each window
     std::optional<Desktop> desktop;
-    Step step = Step::kReading;
-    EntryLines lines;
-    bool no_percentage_line = false;
-    const auto fail = [&](FailureKind kind, std::string message, std::string hint) {
-        std::optional<std::uint64_t> line;
-        if (step == Step::kReading) line = reader.NextLineNumber();
-        if (step == Step::kEntry) line = lines.percentage_line;
-        // An entry's I/O failure is the host's windows out of reach, not the file's.
-        if (step == Step::kEntry && kind == FailureKind::EInOutError) {
-            line.reset();
-            hint = "the desktop's windows could not be reached";
-        }
-        report.error = ErrorReport{line, std::string(FailureKindName(kind)), ReportMessage(message),
-                                   std::move(hint)};
-    };
+    RunPosition at;
     try {
         for (;;) {
-            step = Step::kReading;
+            at.step = RunStep::kReading;
             if (reader.AtEnd()) break;
-            lines = reader.NextEntryLines();
-            // An empty percentage read to the end of the file with no line end taken
-            // is no line at all: the file ended after the pattern's line.
-            no_percentage_line =
-                lines.percentage.empty() && reader.NextLineNumber() == lines.percentage_line;
-            step = Step::kEntry;
-            const ZoomEntry entry = ConfigReader::ParseEntry(lines);
-            EntryReport shown{lines.pattern_line, entry.pattern, entry.percentage, 0, {}, {}, {}};
+            at.Entry(reader.NextEntryLines(), reader);
+            const ZoomEntry entry = ConfigReader::ParseEntry(at.lines);
+            EntryReport shown{
+                at.lines.pattern_line, entry.pattern, entry.percentage, 0, {}, {}, {}};
             if (!desktop) desktop = Desktop::Read();
             // As FindTargetWindow matches: the last window whose upper-cased title holds
             // the upper-cased pattern.
@@ -144,15 +106,15 @@ Report CheckConfiguration(const std::string& path, TitleEncoding titles) {
             shown.hint = EntryHint(shown, titles);
             report.entries.push_back(std::move(shown));
         }
-        step = Step::kClosing;
+        at.step = RunStep::kClosing;
         reader.Close();
     } catch (...) {
         const Failure failure = CurrentFailure();
-        fail(failure.kind, failure.message,
-             failure.kind == FailureKind::EConvertError
-                 ? ConvertHint(lines, {!report.entries.empty(), no_percentage_line,
-                                       WindowSystem::GetLineEnds()})
-                 : KindHint(failure.kind));
+        at.next_line = reader.NextLineNumber();
+        FailurePlace place = PlaceFailure(failure, at, WindowSystem::GetLineEnds());
+        report.error = ErrorReport{place.line, std::string(FailureKindName(failure.kind)),
+                                   ReportMessage(failure.message), std::move(place.hint),
+                                   WindowSystem::GetReportPlaces()};
     }
     report.status = report.error ? 1 : 0;
     return report;
@@ -189,58 +151,6 @@ std::string EntryHint(const EntryReport& entry, TitleEncoding titles) {
     }
     if (entry.window->maximized) {
         return "the window is maximized: restore it first, or the zoom may not show";
-    }
-    return "";
-}
-
-std::string ConvertHint(const EntryLines& lines, const ConvertContext& context) {
-    const std::string& pattern = lines.pattern;
-    const std::string& percentage = lines.percentage;
-    // What the conversion looks at: the text up to its first NUL.
-    const std::string_view text(percentage.data(), percentage.find('\0') == std::string::npos
-                                                       ? percentage.size()
-                                                       : percentage.find('\0'));
-    if (context.line_ends == LineEnds::kCr && (Has(pattern, "\n") || Has(percentage, "\n"))) {
-        return "the file's lines end with a lone LF, which doesn't end a line on Windows: "
-               "save the file with Windows (CR LF) line ends";
-    }
-    if (lines.pattern_line == 1 && pattern.starts_with(kByteOrderMark)) {
-        return "the file begins with a UTF-8 byte-order mark, which makes its first line a "
-               "data line: save the file as ANSI, or as UTF-8 without BOM";
-    }
-    // A comment is a pattern only when the file ended while comments were skipped.
-    if (!pattern.empty() && pattern.front() == '/') {
-        return context.entries_before
-                   ? "a comment after the last entry was read as a title, since no "
-                     "entry follows it: remove it, or add an entry after it"
-                   : "the file holds only comments: add an entry, a title line "
-                     "and then a percentage line";
-    }
-    // An editor's habit: an empty line at the end of the file, which the rules read as
-    // an empty title with no percentage after it.
-    if (pattern.empty() && context.no_percentage_line) {
-        return "line " + std::to_string(lines.pattern_line) +
-               " is blank: remove it, or add a percentage after it";
-    }
-    if (text.empty()) {
-        return "a title line with no percentage line after it, or a blank line that shifts "
-               "the pairs: each entry is a title line, then a percentage line";
-    }
-    if (Has(text, "\t")) return "a tab is not a blank: only spaces may stand before the number";
-    if (Has(text, "%")) return "a percentage is a whole number, without %";
-    if (Has(text, "0x") || Has(text, "0X")) return "hexadecimal is written with $, as in $19";
-    if (Has(text, "-$") || Has(text, "+$")) return "a hexadecimal percentage takes no sign";
-    if (Has(text, ".") || Has(text, ",")) return "a percentage is a whole number";
-    if (Has(text.substr(std::min(text.find_first_not_of(' '), text.size())), " ")) {
-        return "nothing may stand between the digits or after them, not even a blank";
-    }
-    if (text.find_first_not_of(" +-0123456789") == std::string_view::npos &&
-        text.find_first_of("0123456789") != std::string_view::npos) {
-        return "decimal percentages run from -2147483647 to 2147483647, hexadecimal ones "
-               "up to 8 digits";
-    }
-    if (text.find_first_of("0123456789") == std::string_view::npos) {
-        return "this line stands where a percentage belongs: is a line missing above it?";
     }
     return "";
 }

@@ -39,6 +39,7 @@ struct ErrorReport {
     std::string kind;                   // as the box names it, e.g. "EConvertError"
     std::string message;                // as the box shows it, full stop included
     std::string hint;
+    ReportPlaces reported_in;  // where the run would show it, as things stand now
 };
 
 struct Report {
@@ -67,16 +68,8 @@ std::string DefaultConfigPath();
 // last match of any pattern is the last of its matches here.
 std::vector<WindowInfo> ListWindows();
 
-// Where the lines of an entry whose percentage failed stand in the file.
-struct ConvertContext {
-    bool entries_before = false;      // an entry was read before this one
-    bool no_percentage_line = false;  // the file ended after the pattern's line
-    LineEnds line_ends = LineEnds::kCr;
-};
-
-// The hint for an entry that ran, or for the lines of an entry whose percentage
-// failed; pure, so that the rules of thumb can be tested on their own.
+// The hint for an entry that ran; pure, so that the rules of thumb can be tested on
+// their own.
 std::string EntryHint(const EntryReport& entry, TitleEncoding titles = TitleEncoding::kCodePage);
-std::string ConvertHint(const EntryLines& lines, const ConvertContext& context);
 
 }  // namespace quindarvel::check

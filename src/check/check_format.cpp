@@ -5,6 +5,9 @@
 #include "check/check_format.h"
 
 #include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/utf8.h"
 
@@ -256,10 +259,24 @@ std::string FormatText(const Report& report, ToUtf8 to_utf8) {
         out.append(error.hint);
         out.push_back('\n');
     }
-    out.append(
-        "\nThe run would stop here, report this in the \"Application Error\" box and end with "
-        "status 1.\n"sv);
+    out.append("\nThe run would stop here, report this "sv);
+    out.append(ReportPlacesText(error.reported_in));
+    out.append(" and end with status 1.\n"sv);
     return out;
+}
+
+std::string ReportPlacesText(const ReportPlaces& in) {
+    std::vector<std::string_view> places;
+    if (in.box) places.push_back("in the \"Application Error\" box"sv);
+    if (in.standard_error) places.push_back("on standard error"sv);
+    if (in.notification) places.push_back("as a desktop notification"sv);
+    if (in.dialog) places.push_back("in an \"Application Error\" dialog on the X display"sv);
+    std::string text;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (i > 0) text.append(i + 1 == places.size() ? " and "sv : ", "sv);
+        text.append(places[i]);
+    }
+    return text;
 }
 
 std::string FormatJson(const Report& report, ToUtf8 to_utf8) {
@@ -310,7 +327,19 @@ std::string FormatJson(const Report& report, ToUtf8 to_utf8) {
         AppendJsonString(out, to_utf8(error.message));
         out.append(",\"hint\":"sv);
         AppendJsonHint(out, error.hint);
-        out.push_back('}');
+        out.append(",\"reported_in\":["sv);
+        const ReportPlaces& in = error.reported_in;
+        bool first = true;
+        for (const auto& [shown, name] : {std::pair{in.box, "box"sv},
+                                          {in.standard_error, "standard error"sv},
+                                          {in.notification, "notification"sv},
+                                          {in.dialog, "dialog"sv}}) {
+            if (!shown) continue;
+            if (!first) out.push_back(',');
+            first = false;
+            AppendJsonString(out, name);
+        }
+        out.append("]}"sv);
     } else {
         out.append("null"sv);
     }

@@ -21,6 +21,10 @@ std::string ValidUtf8(std::string_view text);
 // hosts whose text is meant to be UTF-8 already.
 std::string EscapedUtf8(std::string_view text);
 
+// Where a report is shown, as the text's last sentence says it: "in the "Application
+// Error" box", or "on standard error, as a desktop notification and in an ..." .
+std::string ReportPlacesText(const ReportPlaces& in);
+
 std::string FormatText(const Report& report, ToUtf8 to_utf8);
 std::string FormatJson(const Report& report, ToUtf8 to_utf8);
 std::string FormatWindowsText(const std::vector<WindowInfo>& windows, ToUtf8 to_utf8);

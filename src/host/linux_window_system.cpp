@@ -60,6 +60,8 @@ DesktopHost* Pick() {
 }
 
 DesktopHost* picked = nullptr;
+// The line the next report adds after its text: where in the configuration it lies.
+std::string report_detail;
 
 // The placements a host held; false, with the failure's message, when the desktop
 // stopped answering first.
@@ -138,11 +140,28 @@ void MessageBoxA(WindowHandle, const char* text, const char* title, std::uint32_
     std::string problem;
     FinishDesktop(&problem);
     std::fprintf(stderr, "%s\n", text);
+    if (!report_detail.empty()) std::fprintf(stderr, "%s\n", report_detail.c_str());
     std::fflush(stderr);
     // Before the dialog, which waits for the user: a run bound to a key on a Wayland
     // desktop often has no terminal and no X display, and this is all it shows.
-    notification::Show(title, text);
+    try {
+        notification::Show(title, report_detail.empty() ? std::string(text)
+                                                        : std::string(text) + "\n" + report_detail);
+    } catch (...) {  // no memory left for the body
+    }
     if (x11::Host* x = x11::Host::Connect(false)) x->ShowDialog(text, title);
+}
+
+void SetReportDetail(const char* detail) {
+    try {
+        report_detail = detail;
+    } catch (...) {
+        report_detail.clear();
+    }
+}
+
+ReportPlaces GetReportPlaces() {
+    return {false, true, notification::Reachable(), x11::Host::Connect(false) != nullptr};
 }
 
 }  // namespace WindowSystem

@@ -188,9 +188,13 @@ void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x
     }
 }
 
+void SetReportDetail(const char* detail) { Record(std::string("SetReportDetail ") + detail); }
+
 void MessageBoxA(WindowHandle owner, const char* text, const char* title, std::uint32_t flags) {
     Record("MessageBoxA " + Hex(owner) + " " + text + " | " + title + " " + Hex(flags));
 }
+
+ReportPlaces GetReportPlaces() { return Instance().report_places; }
 
 bool IsDBCSEnabled() {
     Record("IsDBCSEnabled");

@@ -67,6 +67,7 @@ struct State {
     std::vector<Window> windows;  // in enumeration order
     bool dbcs_enabled = false;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> lead_byte_ranges;
+    ReportPlaces report_places{true, false, false, false};  // as on Windows
     // Runs once after each enumeration, before EnumWindows returns.
     std::function<void(State&)> after_enumeration;
 

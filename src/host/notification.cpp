@@ -28,7 +28,9 @@ struct Exchange {
     sd_bus* bus;
     std::string summary;
     std::string_view report;
+    bool probe = false;  // only whether a service answers is asked
     bool done = false;
+    bool answered = false;  // a service answered the capabilities question
 };
 
 int OnNotified(sd_bus_message*, void* exchange, sd_bus_error*) {
@@ -67,20 +69,25 @@ int OnCapabilities(sd_bus_message* reply, void* exchange, sd_bus_error*) {
         x.done = true;
         return 0;
     }
+    x.answered = true;
+    if (x.probe) {
+        x.done = true;
+        return 0;
+    }
     // A service that answers GetCapabilities with an error may still show a plain body.
     const bool markup = !sd_bus_message_is_method_error(reply, nullptr) && ReadsMarkup(reply);
     if (!SendNotify(x, markup)) x.done = true;
     return 0;
 }
 
-}  // namespace
-
-void Show(std::string_view summary, std::string_view report) {
+// The exchange from the capabilities question on, within the patience; whether a
+// service answered it.
+bool Converse(std::string_view summary, std::string_view report, bool probe) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     sd_bus* bus = nullptr;
-    if (sd_bus_open_user(&bus) < 0) return;
+    if (sd_bus_open_user(&bus) < 0) return false;
     sd_bus_set_method_call_timeout(bus, std::chrono::microseconds(kPatience).count());
-    Exchange x{bus, NotificationBody(summary, false), report};
+    Exchange x{bus, NotificationBody(summary, false), report, probe};
     if (sd_bus_call_method_async(bus, nullptr, kService, kPath, kService, "GetCapabilities",
                                  OnCapabilities, &x, nullptr) >= 0) {
         // The calls were queued while the connection starts; its start (the bus's
@@ -99,6 +106,13 @@ void Show(std::string_view summary, std::string_view report) {
     }
     // Closed without a flush: a bus that reads nothing more must not hold the run.
     sd_bus_close_unref(bus);
+    return x.answered;
 }
+
+}  // namespace
+
+void Show(std::string_view summary, std::string_view report) { Converse(summary, report, false); }
+
+bool Reachable() { return Converse({}, {}, true); }
 
 }  // namespace quindarvel::notification

@@ -14,4 +14,8 @@ namespace quindarvel::notification {
 // a service's trouble changes nothing about the run.
 void Show(std::string_view summary, std::string_view report);
 
+// Whether the session's notification service answers now (started by the bus if it
+// starts on demand), within the same second; never raises.
+bool Reachable();
+
 }  // namespace quindarvel::notification

@@ -69,6 +69,14 @@ inline constexpr PathRules kWindowsPathRules{"\\:", "\\", 261, 259};
 // editors end lines with a lone LF, a lone LF ends a line too.
 enum class LineEnds { kCr, kCrOrLf };
 
+// Where the failure report reaches the user on this host, as things stand now.
+struct ReportPlaces {
+    bool box = false;             // the "Application Error" box (Windows)
+    bool standard_error = false;  // the process's standard error (Linux, always)
+    bool notification = false;    // the desktop's notification service
+    bool dialog = false;          // an "Application Error" dialog on an X display
+};
+
 // Called once per top-level window; the answer is the host's "continue" flag.
 using EnumWindowsProc = bool (*)(WindowHandle window, void* context);
 

@@ -226,6 +226,10 @@ void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x
     user32().SetWindowPos(hwnd, ToHwnd(insert_after), x, y, cx, cy, flags);
 }
 
+void SetReportDetail(const char*) {}
+
+ReportPlaces GetReportPlaces() { return {true, false, false, false}; }
+
 void MessageBoxA(WindowHandle owner, const char* text, const char* title, std::uint32_t flags) {
     if (user32().MessageBoxA == nullptr) return;
     user32().MessageBoxA(ToHwnd(owner), text, title, flags);

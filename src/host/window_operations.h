@@ -50,8 +50,17 @@ void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x
 WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                               std::int32_t cy);
 
+// Gives the next MessageBoxA a line saying where in the configuration the failure lies,
+// for hosts that show the report beyond the box (Linux: standard error and the
+// notification); the Windows host leaves the box as it is. Never raises.
+void SetReportDetail(const char* detail);
+
 // Shows a modal box with no owner when owner is 0; returns once it is dismissed.
 // Never raises: it is the failure report's own call.
 void MessageBoxA(WindowHandle owner, const char* text, const char* title, std::uint32_t flags);
+
+// Where MessageBoxA would show a report now; shows nothing. Only the check program
+// asks. Never raises.
+ReportPlaces GetReportPlaces();
 
 }  // namespace quindarvel::WindowSystem

@@ -30,7 +30,7 @@ std::string ReportText(const Failure& failure, std::string_view module_name, std
     return text;
 }
 
-int FailureReport(const Failure& failure, std::string_view module_path) {
+int FailureReport(const Failure& failure, std::string_view module_path, const RunPosition& at) {
     const std::string_view name =
         FileName(module_path, WindowSystem::GetPathRules().file_name_delimiters,
                  WindowSystem::IsDBCSEnabled() ? WindowSystem::IsDBCSLeadByte : nullptr);
@@ -39,6 +39,15 @@ int FailureReport(const Failure& failure, std::string_view module_path) {
         static_cast<std::uint32_t>(failure.address - WindowSystem::GetModuleHandleA());
     const std::string text = ReportText(failure, name, offset);
     const std::string title(kReportTitle);
+    if (!at.config.empty()) {
+        // What doesn't fit in the memory left is left out: the box comes first.
+        try {
+            const std::string place =
+                PlaceText(at.config, PlaceFailure(failure, at, WindowSystem::GetLineEnds()));
+            if (!place.empty()) WindowSystem::SetReportDetail(place.c_str());
+        } catch (...) {
+        }
+    }
     WindowSystem::MessageBoxA(0, text.c_str(), title.c_str(), kMbOk | kMbIconStop | kMbTaskModal);
     return 1;
 }

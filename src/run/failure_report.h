@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "run/failure_place.h"
 
 namespace quindarvel {
 
@@ -25,7 +26,8 @@ std::string ReportMessage(std::string_view message);
 std::string ReportText(const Failure& failure, std::string_view module_name, std::uint32_t offset);
 
 // Shows the failure in the error box, naming the executable at module_path, and,
-// once the box is dismissed, gives the exit status that follows it: 1.
-int FailureReport(const Failure& failure, std::string_view module_path);
+// once the box is dismissed, gives the exit status that follows it: 1. Hosts that show
+// more than the box are first told where in the configuration the failure lies.
+int FailureReport(const Failure& failure, std::string_view module_path, const RunPosition& at = {});
 
 }  // namespace quindarvel

@@ -26,31 +26,44 @@ std::optional<std::string> ConfigPath(const ExecutablePath& executable) {
     return config;
 }
 
-void ZoomRun(const ExecutablePath& executable) {
-    const std::optional<std::string> path = ConfigPath(executable);
+void ZoomRun(const ExecutablePath& executable, RunPosition* at) {
+    std::optional<std::string> path = ConfigPath(executable);
     if (!path) return;
     ConfigReader reader;
     if (!reader.Open(path->c_str())) return;
-    while (!reader.AtEnd()) {
-        ZoomEntry entry = reader.NextEntry();
-        const WindowHandle target = FindTargetWindow(std::move(entry.pattern));
-        // Any window found is zoomed, whatever the top bit of its handle.
-        if (target != 0) ZoomWindow(target, entry.percentage);
+    at->config = std::move(*path);
+    // Only where the reader stands is noted on the way out: the rest of the position
+    // is kept as the run goes.
+    try {
+        for (;;) {
+            at->step = RunStep::kReading;
+            if (reader.AtEnd()) break;
+            at->Entry(reader.NextEntryLines(), reader);
+            ZoomEntry entry = ConfigReader::ParseEntry(at->lines);
+            const WindowHandle target = FindTargetWindow(std::move(entry.pattern));
+            // Any window found is zoomed, whatever the top bit of its handle.
+            if (target != 0) ZoomWindow(target, entry.percentage);
+        }
+        at->step = RunStep::kClosing;
+        reader.Close();
+    } catch (...) {
+        at->next_line = reader.NextLineNumber();
+        throw;
     }
-    reader.Close();
 }
 
 RunResult Run() {
     ExecutablePath executable;
+    RunPosition at;
     // Nothing thrown, whatever throws it, ends the process without the report. What
     // could not be held (a line too long for the memory left, or longer than a string
     // can be) is gone by the time a handler runs, so the report has room for its text.
     try {
         executable = ModulePath();
-        ZoomRun(executable);
+        ZoomRun(executable, &at);
         return 0;
     } catch (...) {
-        return FailureReport(CurrentFailure(), executable.path);
+        return FailureReport(CurrentFailure(), executable.path, at);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "run/failure_place.h"
 #include "run/module_path.h"
 
 namespace quindarvel {
@@ -19,8 +20,9 @@ inline constexpr std::string_view kConfigName = "quindarvel.cfg";
 // path isn't whole or the result would be cut for the open.
 std::optional<std::string> ConfigPath(const ExecutablePath& executable);
 
-// The zoom run itself; a Failure raised on the way leaves it uncaught.
-void ZoomRun(const ExecutablePath& executable);
+// The zoom run itself; a Failure raised on the way leaves it uncaught, with *at saying
+// where in the configuration it was raised.
+void ZoomRun(const ExecutablePath& executable, RunPosition* at);
 
 // The process's whole life: the executable's path, fetched once, then the zoom run
 // inside the failure report. 0 after a normal run, 1 after a failure was reported.

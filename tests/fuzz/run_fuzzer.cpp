@@ -422,7 +422,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (prediction.failure) {
-        const std::size_t n = host.calls.size();
+        std::size_t n = host.calls.size();
+        // Where in the file the failure lies, for hosts that show more than the box,
+        // comes just before it, naming the file.
+        if (n >= 2 && host.calls[n - 2].rfind("SetReportDetail ", 0) == 0) {
+            Check(host.calls[n - 2].rfind("SetReportDetail C:\\Tools\\quindarvel.cfg", 0) == 0,
+                  "the report's detail: " + host.calls[n - 2]);
+            host.calls.erase(host.calls.end() - 2);
+            --n;
+        }
         Check(n >= 3 && host.calls[n - 3] == "IsDBCSEnabled" &&
                   host.calls[n - 2] == "GetModuleHandleA",
               "the report is not all that follows the failure");

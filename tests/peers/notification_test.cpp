@@ -181,10 +181,12 @@ Timed RunFailing(const std::string& address, const std::string& percentage) {
                      std::chrono::steady_clock::now() - start)};
 }
 
-// The report standard error has for an unreadable percentage, line feed and all.
-std::regex Report(const std::string& quoted) {
-    return std::regex("Exception EConvertError in module quindarvel at 0000[0-9A-F]{4}\\.\n'" +
-                      quoted + "' is not a valid integer value\\.\n");
+// The report standard error has for an unreadable percentage on line 2, line feed and
+// all: the box's two lines, then the file and line with the hint (a regular expression).
+std::regex Report(const std::string& quoted, const std::string& hint) {
+    return std::regex(
+        "Exception EConvertError in module quindarvel at 0000[0-9A-F]{4}\\.\n'" + quoted +
+        "' is not a valid integer value\\.\n/[^\n]*/quindarvel\\.cfg:2: " + hint + "\n");
 }
 
 TEST(Notification, AServiceThatAnswersGetsTheReport) {
@@ -192,20 +194,24 @@ TEST(Notification, AServiceThatAnswersGetsTheReport) {
         const char* name;
         std::vector<std::string> capabilities;
         std::string percentage;  // as written, and as quoted on standard error
-        std::string body_tail;   // the body after its first line
+        std::string body_tail;   // the body after its first line, up to the file's name
+        std::string hint;        // as a regular expression
     } rows[] = {
         {"a service of plain bodies",
          {"body", "actions"},
          "25%",
-         "'25%' is not a valid integer value."},
+         "'25%' is not a valid integer value.",
+         "a percentage is a whole number, without %"},
         {"a service that reads markup gets it escaped",
          {"body", "body-markup"},
          "<b>&",
-         "'&lt;b&gt;&amp;' is not a valid integer value."},
+         "'&lt;b&gt;&amp;' is not a valid integer value.",
+         "this line stands where a percentage belongs: is a line missing above it\\?"},
         {"a service that reads none keeps the characters",
          {"body"},
          "<b>&",
-         "'<b>&' is not a valid integer value."},
+         "'<b>&' is not a valid integer value.",
+         "this line stands where a percentage belongs: is a line missing above it\\?"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -213,7 +219,7 @@ TEST(Notification, AServiceThatAnswersGetsTheReport) {
         StandIn service(bus.address(), Answers::kAll, row.capabilities);
         const Timed t = RunFailing(bus.address(), row.percentage);
         EXPECT_EQ(t.run.status, 1) << t.run.err;
-        EXPECT_TRUE(std::regex_match(t.run.err, Report(row.percentage))) << t.run.err;
+        EXPECT_TRUE(std::regex_match(t.run.err, Report(row.percentage, row.hint))) << t.run.err;
         EXPECT_LT(t.took, 900ms);
         const std::vector<Notification> got = service.Received();
         ASSERT_EQ(got.size(), 1u);
@@ -222,9 +228,12 @@ TEST(Notification, AServiceThatAnswersGetsTheReport) {
         EXPECT_EQ(n.replaces_id, 0u);
         EXPECT_EQ(n.app_icon, "dialog-error");
         EXPECT_EQ(n.summary, "Application Error");
-        // The report's first line, as standard error has it, then the message.
+        // The report's first line, as standard error has it, then the message, then the
+        // file's line as standard error has it.
         const std::string first_line = t.run.err.substr(0, t.run.err.find('\n') + 1);
-        EXPECT_EQ(n.body, first_line + row.body_tail);
+        const std::size_t third = t.run.err.find('\n', first_line.size()) + 1;
+        const std::string place = t.run.err.substr(third, t.run.err.size() - third - 1);
+        EXPECT_EQ(n.body, first_line + row.body_tail + "\n" + place);
         EXPECT_EQ(n.urgency, std::optional<std::uint8_t>(2));
         EXPECT_EQ(n.expire_timeout, -1);
     }
@@ -263,7 +272,9 @@ TEST(Notification, PeersThatFailChangeNothingAndHoldTheRunAtMostItsPatience) {
         }
         const Timed t = RunFailing(address, "25%");
         EXPECT_EQ(t.run.status, 1) << t.run.err;
-        EXPECT_TRUE(std::regex_match(t.run.err, Report("25%"))) << t.run.err;
+        EXPECT_TRUE(
+            std::regex_match(t.run.err, Report("25%", "a percentage is a whole number, without %")))
+            << t.run.err;
         EXPECT_GE(t.took, row.at_least);
         EXPECT_LT(t.took, row.below);
         if (service) {

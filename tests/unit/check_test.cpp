@@ -301,7 +301,8 @@ TEST(CheckFormat, Json) {
          WindowInfo{0x10, "Untitled - Notepad", true, false, false, {0, 0, 8, 4}},
          WindowRect{-1, 0, 9, 5}, "a hint"});
     report.entries.push_back({4, "x", -5, 0, {}, {}, {}});
-    report.error = ErrorReport{std::nullopt, "EInOutError", "Disk full.", ""};
+    report.error =
+        ErrorReport{std::nullopt, "EInOutError", "Disk full.", "", {false, true, true, false}};
     report.status = 1;
     EXPECT_EQ(FormatJson(report, Same),
               "{\"config\":\"C:\\\\q\\\\quindarvel.cfg\",\"opened\":true,\"entries\":["
@@ -312,21 +313,51 @@ TEST(CheckFormat, Json) {
               "{\"line\":4,\"pattern\":\"x\",\"percentage\":-5,\"matches\":0,\"window\":null,"
               "\"new_rect\":null,\"hint\":null}],"
               "\"error\":{\"line\":null,\"kind\":\"EInOutError\",\"message\":\"Disk full.\","
-              "\"hint\":null},\"status\":1}\n");
+              "\"hint\":null,\"reported_in\":[\"standard error\",\"notification\"]},"
+              "\"status\":1}\n");
 }
 
 TEST(CheckFormat, TextShowsEveryByte) {
     Report report;
     report.config = "q.cfg";
     report.opened = true;
-    report.error = ErrorReport{2, "EConvertError", "'\t25' is not a valid integer value.", "tab"};
+    report.error = ErrorReport{2,
+                               "EConvertError",
+                               "'\t25' is not a valid integer value.",
+                               "tab",
+                               {true, false, false, false}};
     report.status = 1;
     const std::string text = FormatText(report, Same);
     EXPECT_NE(
         text.find("line 2: EConvertError: '\\t25' is not a valid integer value.\n  hint: tab"),
         std::string::npos)
         << text;
-    EXPECT_NE(text.find("status 1"), std::string::npos);
+    EXPECT_NE(text.find("report this in the \"Application Error\" box and end with status 1.\n"),
+              std::string::npos)
+        << text;
+}
+
+// The check names every place the run's report would reach, and only those.
+TEST(CheckFormat, WhereTheRunWouldReport) {
+    struct Row {
+        const char* name;
+        ReportPlaces in;
+        std::string text;
+    } rows[] = {
+        {"Windows", {true, false, false, false}, "in the \"Application Error\" box"},
+        {"a terminal only", {false, true, false, false}, "on standard error"},
+        {"a Wayland session with notifications",
+         {false, true, true, false},
+         "on standard error and as a desktop notification"},
+        {"an X11 session with notifications",
+         {false, true, true, true},
+         "on standard error, as a desktop notification and in an \"Application Error\" dialog "
+         "on the X display"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ReportPlacesText(row.in), row.text);
+    }
 }
 
 TEST(CheckFormat, ValidUtf8) {

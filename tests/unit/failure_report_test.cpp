@@ -124,6 +124,43 @@ TEST(FailureReport, ARunFailureEndsWithTheBoxAsItsLastCall) {
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "GetModuleFileNameA 261"), 1);
 }
 
+// Just before the box, the host is told where in the file the failure lies and what may
+// mend it: the hint the check gives, after the file and line as a compiler names them.
+TEST(FailureReport, ARunFailureIsPlacedInTheFile) {
+    struct Row {
+        const char* name;
+        std::string config;
+        std::uint32_t close_error;
+        std::string detail;
+    } rows[] = {
+        {"a percent sign", "One\r\n10\r\nTwo\r\n25%\r\n", 0,
+         "C:\\Tools\\quindarvel.cfg:4: a percentage is a whole number, without %"},
+        {"a blank line at the end", "One\r\n10\r\n\r\n", 0,
+         "C:\\Tools\\quindarvel.cfg:4: line 3 is blank: remove it, or add a percentage after it"},
+        {"a growth too large for the window", "One\r\n2147483647\r\n", 0,
+         "C:\\Tools\\quindarvel.cfg:2: the percentage is too large for this window: its new "
+         "size or position would not fit in 32 bits"},
+        {"a bad percentage with nothing to say of it", "One\r\n5x\r\n", 0,
+         "C:\\Tools\\quindarvel.cfg:2"},
+        {"the close fails: no line, nothing to add", "One\r\n10\r\n", 5, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        memory_host::Reset();
+        memory_host::State& host = memory_host::Host();
+        host.module_path = "C:\\Tools\\quindarvel.exe";
+        host.files["C:\\Tools\\quindarvel.cfg"].bytes = row.config;
+        host.files["C:\\Tools\\quindarvel.cfg"].close_error = row.close_error;
+        host.windows = {{0x10, "One", {0, 0, 100, 100}}};
+        EXPECT_EQ(quindarvel::Run(), 1);
+        ASSERT_GE(host.calls.size(), 2u);
+        const std::string& before_box = host.calls[host.calls.size() - 2];
+        EXPECT_EQ(before_box,
+                  row.detail.empty() ? "GetModuleHandleA" : "SetReportDetail " + row.detail);
+        EXPECT_EQ(host.calls.back().rfind("MessageBoxA ", 0), 0u);
+    }
+}
+
 // Whatever the C++ library throws out of the run ends in the box, never in the
 // process being terminated without it.
 TEST(FailureReport, EveryExceptionThatLeavesTheRunIsReported) {

@@ -167,7 +167,10 @@ TEST(Wayland, ABadLineEndsTheRunWithStatusOne) {
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(std::regex_match(
         run.err, std::regex("Exception EConvertError in module quindarvel at "
-                            "[0-9A-F]{8}\\.\n'abc' is not a valid integer value\\.\n")))
+                            "[0-9A-F]{8}\\.\n'abc' is not a valid integer value\\.\n"
+                            // and where it lies, with the check's hint
+                            "/[^\n]*/quindarvel\\.cfg:4: this line stands where a percentage "
+                            "belongs: is a line missing above it\\?\n")))
         << run.err;
     EXPECT_EQ(fixture.Dump().rects,
               (std::vector<Rect>{Zoomed(before.rects[0], 10), before.rects[1]}));

@@ -283,7 +283,10 @@ TEST(X11, ABadPercentageShowsTheDialogAndEndsWithStatusOne) {
     EXPECT_TRUE(run.dialog.has_value()) << "no \"Application Error\" dialog";
     EXPECT_TRUE(std::regex_match(
         run.err, std::regex("Exception EConvertError in module quindarvel at "
-                            "[0-9A-F]{8}\\.\n'abc' is not a valid integer value\\.\n")))
+                            "[0-9A-F]{8}\\.\n'abc' is not a valid integer value\\.\n"
+                            // and where it lies, with the check's hint
+                            "/[^\n]*/quindarvel\\.cfg:4: this line stands where a percentage "
+                            "belongs: is a line missing above it\\?\n")))
         << run.err;
     if (Tiling()) return;
     const std::vector<Rect> expected = {Zoomed(before.rects[0], 10), before.rects[1]};
