@@ -281,6 +281,40 @@ TEST(Wayland, ADesktopOutOfReachIsAFailure) {
         << run.err;
 }
 
+// Arguments are answered without reading the configuration beside the program or
+// touching the desktop: the window it names stays as it was, stacking and focus too,
+// and a run without arguments then zooms it, so the configuration was one that would.
+TEST(Wayland, ArgumentsAreAnsweredWithoutTouchingTheDesktop) {
+    Fixture fixture({{"qw-args target", {300, 200, 600, 400}}});
+    const Snapshot before = fixture.Dump();
+    const std::string config = "qw-args target\r\n50\r\n";
+    Folder dir;
+    dir.Write("quindarvel.cfg", config);
+    struct Row {
+        const char* argument;
+        int status;
+        const char* out;  // a regular expression for the whole of standard output
+    } rows[] = {
+        {"--help", 0, "usage: quindarvel \\[--help \\| --version\\]\n(.*\n)*"},
+        {"--version", 0, "quindarvel [0-9]+\\.[0-9]+\\.[0-9]+\n"},
+        {"--bogus", 2, ""},  // the usage goes to standard error
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.argument);
+        // The check's runner runs any program copied beside the configuration.
+        const e2e::CheckOutcome answered =
+            e2e::RunCheckProgram(g_exe, dir.path(), {row.argument}, {});
+        EXPECT_EQ(answered.status, row.status);
+        EXPECT_TRUE(std::regex_match(answered.out, std::regex(row.out))) << answered.out;
+    }
+    const Snapshot after = fixture.Dump();
+    EXPECT_EQ(after.rects, before.rects);
+    ExpectStackAndFocusKept(before, after);
+    const Outcome run = RunBuild(config);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fixture.Dump().rects[0], Zoomed(before.rects[0], 50));
+}
+
 TEST(Wayland, NoConfigurationTouchesNoDesktop) {
     const Outcome run = RunBuild(std::nullopt);
     EXPECT_EQ(run.status, 0);
