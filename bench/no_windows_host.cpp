@@ -18,6 +18,8 @@ WindowRect RectAfterPlacement(WindowHandle, std::int32_t x, std::int32_t y, std:
 }
 void SetWindowPos(WindowHandle, WindowHandle, std::int32_t, std::int32_t, std::int32_t,
                   std::int32_t, std::uint32_t) {}
+WindowStates GetWindowStates(WindowHandle) { return {}; }
+
 void SetReportDetail(const char*) {}
 
 void MessageBoxA(WindowHandle, const char*, const char*, std::uint32_t) {}

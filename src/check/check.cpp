@@ -26,11 +26,14 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 WindowInfo Describe(WindowHandle window, std::string title, const WindowRect& rect) {
     const auto style = static_cast<std::uint32_t>(WindowSystem::GetWindowLongA(window, kGwlStyle));
+    const WindowStates states = WindowSystem::GetWindowStates(window);
     return {window,
             std::move(title),
             (style & kWsVisible) == 0,
             (style & kWsMinimize) != 0,
             (style & kWsMaximize) != 0,
+            states.full_screen,
+            states.tiled,
             rect};
 }
 
@@ -148,6 +151,14 @@ std::string EntryHint(const EntryReport& entry, TitleEncoding titles) {
     }
     if (entry.window->minimized) {
         return "the window is minimized: the zoom is lost when it is restored";
+    }
+    if (entry.window->full_screen) {
+        return "the window is full screen: the desktop keeps it filling the screen, and "
+               "the zoom shows, if at all, once it leaves full screen";
+    }
+    if (entry.window->tiled) {
+        return "the window is tiled: the desktop lays it out and places it itself, so the run "
+               "leaves it as it is; make it floating to zoom it";
     }
     if (entry.window->maximized) {
         return "the window is maximized: restore it first, or the zoom may not show";

@@ -21,6 +21,8 @@ struct WindowInfo {
     bool hidden = false;
     bool minimized = false;
     bool maximized = false;
+    bool full_screen = false;
+    bool tiled = false;  // laid out by the desktop, which alone places it
     WindowRect rect;
 };
 

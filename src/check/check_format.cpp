@@ -85,7 +85,8 @@ void AppendWindow(std::string& out, const WindowInfo& w, ToUtf8 to_utf8) {
     bool first = true;
     for (const auto& [on, name] :
          {std::pair{w.hidden, "hidden"sv}, std::pair{w.minimized, "minimized"sv},
-          std::pair{w.maximized, "maximized"sv}}) {
+          std::pair{w.maximized, "maximized"sv}, std::pair{w.full_screen, "full screen"sv},
+          std::pair{w.tiled, "tiled"sv}}) {
         if (!on) continue;
         out.append(first ? " ["sv : ", "sv);
         out.append(name);
@@ -152,6 +153,10 @@ void AppendJsonWindow(std::string& out, const WindowInfo& w, ToUtf8 to_utf8) {
     out.append(flag(w.minimized));
     out.append(",\"maximized\":"sv);
     out.append(flag(w.maximized));
+    out.append(",\"full_screen\":"sv);
+    out.append(flag(w.full_screen));
+    out.append(",\"tiled\":"sv);
+    out.append(flag(w.tiled));
     out.append(",\"rect\":"sv);
     AppendJsonRect(out, w.rect);
     out.push_back('}');

@@ -240,8 +240,14 @@ std::int32_t Host::Style(WindowHandle window) {
     const Window* w = Find(window);
     if (w == nullptr) return 0;
     std::uint32_t style = w->minimized ? kWsMinimize : kWsVisible;
-    if (w->fullscreen) style |= kWsMaximize;
+    if (w->maximized) style |= kWsMaximize;
     return static_cast<std::int32_t>(style);
+}
+
+WindowStates Host::States(WindowHandle window) {
+    const Window* w = Find(window);
+    if (w == nullptr) return {};
+    return {false, w->fullscreen};
 }
 
 // KWin gives a window the frame geometry a script sets, as it is set.

@@ -37,9 +37,18 @@ function quindarvelWindows() {
         var w = list[i];
         if (!w || w.specialWindow || w.deleted) continue;
         var g = w.frameGeometry;
+        // Neither KWin 5 nor 6 gives scripts a window's maximize state: a window that
+        // fills the area KWin maximizes it to is taken as maximized.
+        var maximized = false;
+        try {
+            var a = workspace.clientArea(KWin.MaximizeArea, w);
+            maximized = !w.fullScreen && a.x === g.x && a.y === g.y && a.width === g.width &&
+                        a.height === g.height;
+        } catch (e) {
+        }
         out.push({id: String(w.internalId), title: String(w.caption), x: g.x, y: g.y,
                   width: g.width, height: g.height, minimized: !!w.minimized,
-                  fullscreen: !!w.fullScreen});
+                  maximized: maximized, fullscreen: !!w.fullScreen});
     }
     return out;
 }
@@ -120,6 +129,7 @@ std::optional<std::vector<Window>> ReadReport(std::string_view text) {
         w.outer = {Pixel(x), Pixel(y), Pixel(x + Coordinate(item, "width")),
                    Pixel(y + Coordinate(item, "height"))};
         w.minimized = Flag(item, "minimized");
+        w.maximized = Flag(item, "maximized");
         w.fullscreen = Flag(item, "fullscreen");
         windows.push_back(std::move(w));
     }

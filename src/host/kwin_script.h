@@ -23,6 +23,7 @@ struct Window {
     std::string title;  // the bytes KWin sent (UTF-8 from KWin itself)
     WindowRect outer;   // the frame geometry: the frame users see, title bar included
     bool minimized = false;
+    bool maximized = false;  // filling the area KWin maximizes windows to
     bool fullscreen = false;
 };
 

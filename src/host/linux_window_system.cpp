@@ -119,6 +119,8 @@ std::int32_t GetWindowTextA(WindowHandle window, char* buf, std::int32_t size) {
 
 void GetWindowRect(WindowHandle window, WindowRect* rect) { Desktop().GetWindowRect(window, rect); }
 
+WindowStates GetWindowStates(WindowHandle window) { return Desktop().States(window); }
+
 std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index) {
     if (index != kGwlStyle) return 0;
     return Desktop().Style(window);

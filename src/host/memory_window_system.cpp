@@ -165,6 +165,12 @@ void GetWindowRect(WindowHandle window, WindowRect* rect) {
     if (const memory_host::Window* found = FindWindow(window)) *rect = found->rect;
 }
 
+WindowStates GetWindowStates(WindowHandle window) {
+    Record("GetWindowStates " + Hex(window));
+    const memory_host::Window* w = FindWindow(window);
+    return w != nullptr ? w->states : WindowStates{};
+}
+
 std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index) {
     Record("GetWindowLongA " + Hex(window) + " " + std::to_string(index));
     const memory_host::Window* found = FindWindow(window);

@@ -26,6 +26,8 @@ struct Window {
     std::optional<std::size_t> copy_limit = std::nullopt;
     // What GetWindowLongA answers for the style.
     std::uint32_t style = kWsVisible;
+    // What GetWindowStates answers.
+    WindowStates states = {};
     // How a placement is carried out: as Windows does, or not at all (as sway leaves a
     // tiled window), and with the width and height held to at most max_size (as X11
     // holds them to 16 bits).

@@ -69,6 +69,13 @@ inline constexpr PathRules kWindowsPathRules{"\\:", "\\", 261, 259};
 // editors end lines with a lone LF, a lone LF ends a line too.
 enum class LineEnds { kCr, kCrOrLf };
 
+// What a desktop says of a window beyond the Windows style bits.
+struct WindowStates {
+    bool tiled = false;        // laid out by the desktop, which alone places it
+    bool full_screen = false;  // made to fill its screen
+    friend bool operator==(const WindowStates&, const WindowStates&) = default;
+};
+
 // Where the failure report reaches the user on this host, as things stand now.
 struct ReportPlaces {
     bool box = false;             // the "Application Error" box (Windows)

@@ -113,18 +113,24 @@ void Host::GetWindowRect(WindowHandle window, WindowRect* rect) {
 std::int32_t Host::Style(WindowHandle window) {
     const auto it = windows_.find(window);
     if (it == windows_.end()) return 0;
-    std::uint32_t style = 0;
-    if (it->second.visible) style |= kWsVisible;
-    if (it->second.fullscreen) style |= kWsMaximize;
-    return static_cast<std::int32_t>(style);
+    return it->second.visible ? static_cast<std::int32_t>(kWsVisible) : 0;
+}
+
+WindowStates Host::States(WindowHandle window) {
+    const auto it = windows_.find(window);
+    if (it == windows_.end()) return {};
+    return {!it->second.floating, it->second.fullscreen};
 }
 
 WindowRect Host::RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
                                     std::int32_t cx, std::int32_t cy) {
     const auto it = windows_.find(window);
     if (it == windows_.end()) return PlacedRect(x, y, cx, cy);
-    // A tiled window's size is the layout's: it is left as it is.
-    if (!it->second.floating) return held_.Rect(window).value_or(it->second.outer);
+    // A tiled window's size is the layout's: it is left as it is. A full-screen one keeps
+    // filling its screen; sway keeps the placement for when it leaves full screen.
+    if (!it->second.floating || it->second.fullscreen) {
+        return held_.Rect(window).value_or(it->second.outer);
+    }
     return PlacedOuter(x, y, cx, cy);
 }
 

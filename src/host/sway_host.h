@@ -31,6 +31,7 @@ public:
     const std::string& Title(WindowHandle window) override;
     void GetWindowRect(WindowHandle window, WindowRect* rect) override;
     std::int32_t Style(WindowHandle window) override;
+    WindowStates States(WindowHandle window) override;
     WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
                                   std::int32_t cx, std::int32_t cy) override;
     void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,

@@ -8,6 +8,8 @@
 // sum of them can overflow.
 #include "host/sway_tree.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -72,10 +74,17 @@ void Leaves(const json& node, bool floating, std::vector<Window>& out) {
     for (const json& child : nodes) Leaves(child, false, out);
 }
 
+// sway calls a window visible only where it can be seen: on a workspace shown now, and
+// not covered by a full-screen window or by another tab. A workspace with any window
+// sway calls visible is shown, and all of its windows with it.
 void Workspace(const json& workspace, std::vector<Window>& out) {
+    const std::size_t first = out.size();
     const json& floating = Children(workspace, "floating_nodes");
     for (auto it = floating.rbegin(); it != floating.rend(); ++it) Leaves(*it, true, out);
     for (const json& child : Children(workspace, "nodes")) Leaves(child, false, out);
+    const bool shown = std::any_of(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                                   [](const Window& w) { return w.visible; });
+    for (std::size_t i = first; i < out.size(); ++i) out[i].visible = shown;
 }
 
 void Walk(const json& node, std::vector<Window>& out) {

@@ -18,6 +18,8 @@ struct Window {
     std::string title;      // the bytes the client set, UTF-8 or not; empty when it has none
     WindowRect outer;       // the frame users see: the container with its title bar
     bool floating = false;  // only a floating window can be placed
+    // On a workspace that is shown now, even where a full-screen window or another tab
+    // covers it: covered is not hidden.
     bool visible = false;
     bool fullscreen = false;
 };

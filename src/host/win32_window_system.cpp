@@ -226,6 +226,8 @@ void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x
     user32().SetWindowPos(hwnd, ToHwnd(insert_after), x, y, cx, cy, flags);
 }
 
+WindowStates GetWindowStates(WindowHandle) { return {}; }
+
 void SetReportDetail(const char*) {}
 
 ReportPlaces GetReportPlaces() { return {true, false, false, false}; }

@@ -36,6 +36,11 @@ void GetWindowRect(WindowHandle window, WindowRect* rect);
 // program asks. May raise.
 std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index);
 
+// What the desktop says of the window beyond its style: tiled or full screen; nothing
+// on Windows, and for a window that no longer exists. Only the check program asks.
+// May raise.
+WindowStates GetWindowStates(WindowHandle window);
+
 // Moves and resizes the window (left, top, width, height in pixels) with the given
 // SWP_ flags; insert_after is ignored under kSwpNoZOrder. May raise.
 void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x, std::int32_t y,

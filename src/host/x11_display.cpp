@@ -26,6 +26,7 @@ const char* const kAtomNames[kAtomCount] = {
     "_NET_WM_STATE_HIDDEN",        //
     "_NET_WM_STATE_MAXIMIZED_VERT",
     "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_NET_WM_STATE_FULLSCREEN",
     "_NET_SUPPORTED",
 };
 

@@ -29,6 +29,7 @@ enum AtomIndex {
     kNetWmStateHidden,
     kNetWmStateMaximizedVert,
     kNetWmStateMaximizedHorz,
+    kNetWmStateFullscreen,
     kNetSupported,
     kAtomCount
 };

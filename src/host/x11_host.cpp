@@ -49,7 +49,9 @@ void Host::GetWindowRect(WindowHandle window, WindowRect* rect) {
     placement_.ReadRect(display_, frames_, window, rect);
 }
 
-std::int32_t Host::Style(WindowHandle window) { return WindowStyle(display_, window); }
+std::int32_t Host::Style(WindowHandle window) { return ReadWindowState(display_, window).style; }
+
+WindowStates Host::States(WindowHandle window) { return ReadWindowState(display_, window).states; }
 
 void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                         std::int32_t cy) {

@@ -34,6 +34,7 @@ public:
     }
     void GetWindowRect(WindowHandle window, WindowRect* rect) override;
     std::int32_t Style(WindowHandle window) override;
+    WindowStates States(WindowHandle window) override;
     WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
                                   std::int32_t cx, std::int32_t cy) override {
         return placement_.Predict(frames_, window, x, y, cx, cy);

@@ -1,7 +1,8 @@
 // The X11 host's answer to the style query, which only the check program makes: a
 // window is visible when it is viewable (mapped, with every ancestor mapped: under a
 // window manager its frame too), minimized when its ICCCM state is iconic or its EWMH
-// state hidden, and maximized when its EWMH state is maximized both ways.
+// state hidden, and maximized when its EWMH state is maximized both ways; full screen
+// when its EWMH state says so.
 #include "host/x11_style.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 
 namespace quindarvel::x11 {
 
-std::int32_t WindowStyle(Display& d, xcb_window_t window) {
+WindowState ReadWindowState(Display& d, xcb_window_t window) {
     xcb_connection_t* c = d.connection;
     auto attributes = xcb_get_window_attributes(c, window);
     auto icccm = AskProperty(d, window, d.atoms[kWmState], d.atoms[kWmState], 2);
@@ -19,7 +20,7 @@ std::int32_t WindowStyle(Display& d, xcb_window_t window) {
     Owned attr(xcb_get_window_attributes_reply(c, attributes, nullptr));
     Owned state(xcb_get_property_reply(c, icccm, nullptr));
     Owned net(xcb_get_property_reply(c, ewmh, nullptr));
-    if (!attr) return 0;  // gone
+    if (!attr) return {};  // gone
     std::uint32_t style = 0;
     if (attr->map_state == XCB_MAP_STATE_VIEWABLE) style |= kWsVisible;
     constexpr std::uint32_t kIconicState = 3;
@@ -39,7 +40,10 @@ std::int32_t WindowStyle(Display& d, xcb_window_t window) {
     if (has(d.atoms[kNetWmStateMaximizedVert]) && has(d.atoms[kNetWmStateMaximizedHorz])) {
         style |= kWsMaximize;
     }
-    return static_cast<std::int32_t>(style);
+    WindowState read;
+    read.style = static_cast<std::int32_t>(style);
+    read.states.full_screen = has(d.atoms[kNetWmStateFullscreen]);
+    return read;
 }
 
 }  // namespace quindarvel::x11

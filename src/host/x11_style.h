@@ -1,15 +1,21 @@
-// The X11 host's reading of a window's state as a Windows style word.
+// The X11 host's reading of a window's state: as a Windows style word, and what the
+// style has no bit for.
 #pragma once
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
 
+#include "host/seam_types.h"
 #include "host/x11_display.h"
 
 namespace quindarvel::x11 {
 
-// kWsVisible, kWsMinimize and kWsMaximize as they apply to the window; 0 when it is gone.
-std::int32_t WindowStyle(Display& d, xcb_window_t window);
+struct WindowState {
+    std::int32_t style = 0;  // kWsVisible, kWsMinimize and kWsMaximize; 0 when gone
+    WindowStates states;     // full screen as the EWMH state says; X11 tiles nothing
+};
+
+WindowState ReadWindowState(Display& d, xcb_window_t window);
 
 }  // namespace quindarvel::x11

@@ -288,8 +288,49 @@ TEST(Check, ListsTitledWindowsInLookupOrder) {
     EXPECT_TRUE(list[1].maximized);
     EXPECT_EQ(FormatWindowsJson(list, Same),
               "[{\"handle\":16,\"title\":\"one\",\"hidden\":false,\"minimized\":false,"
-              "\"maximized\":false,\"rect\":[1,2,3,4]},{\"handle\":48,\"title\":\"two\","
-              "\"hidden\":false,\"minimized\":false,\"maximized\":true,\"rect\":[5,6,7,8]}]\n");
+              "\"maximized\":false,\"full_screen\":false,\"tiled\":false,\"rect\":[1,2,3,4]},"
+              "{\"handle\":48,\"title\":\"two\",\"hidden\":false,\"minimized\":false,"
+              "\"maximized\":true,\"full_screen\":false,\"tiled\":false,\"rect\":[5,6,7,8]}]\n");
+}
+
+// Each state a desktop tells of is shown in the list, and the entry that zooms such a
+// window says what the run will do with it.
+TEST(Check, WindowStatesAreShownAndHinted) {
+    struct Row {
+        const char* name;
+        std::uint32_t style;
+        WindowStates states;
+        std::string mark;  // in the list
+        std::string hint;  // a part of the entry's hint
+    } rows[] = {
+        {"an ordinary window", kWsVisible, {}, "", ""},
+        {"hidden", 0, {}, " [hidden]", "only a hidden window matches"},
+        {"minimized", kWsVisible | kWsMinimize, {}, " [minimized]", "lost when it is restored"},
+        {"maximized", kWsVisible | kWsMaximize, {}, " [maximized]", "restore it first"},
+        {"full screen", kWsVisible, {false, true}, " [full screen]", "keeps it filling the screen"},
+        {"tiled", kWsVisible, {true, false}, " [tiled]", "the run leaves it as it is"},
+        {"full screen and tiled",
+         kWsVisible,
+         {true, true},
+         " [full screen, tiled]",
+         "keeps it filling the screen"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        memory_host::Window w{0x10, "Editor", {0, 0, 100, 100}, {}, {}, row.style};
+        w.states = row.states;
+        SetUpHost("Editor\r\n10\r\n", {w});
+        const std::string list = FormatWindowsText(ListWindows(), Same);
+        EXPECT_NE(list.find("\"Editor\"" + row.mark + " "), std::string::npos) << list;
+        const Report report = CheckConfiguration(kConfig);
+        ASSERT_EQ(report.entries.size(), 1u);
+        const std::string& hint = report.entries[0].hint;
+        if (row.hint.empty()) {
+            EXPECT_EQ(hint, "");
+        } else {
+            EXPECT_NE(hint.find(row.hint), std::string::npos) << hint;
+        }
+    }
 }
 
 TEST(CheckFormat, Json) {
@@ -298,7 +339,7 @@ TEST(CheckFormat, Json) {
     report.opened = true;
     report.entries.push_back(
         {2, "Note\t\"pad\"", 25, 1,
-         WindowInfo{0x10, "Untitled - Notepad", true, false, false, {0, 0, 8, 4}},
+         WindowInfo{0x10, "Untitled - Notepad", true, false, false, false, true, {0, 0, 8, 4}},
          WindowRect{-1, 0, 9, 5}, "a hint"});
     report.entries.push_back({4, "x", -5, 0, {}, {}, {}});
     report.error =
@@ -308,7 +349,8 @@ TEST(CheckFormat, Json) {
               "{\"config\":\"C:\\\\q\\\\quindarvel.cfg\",\"opened\":true,\"entries\":["
               "{\"line\":2,\"pattern\":\"Note\\t\\\"pad\\\"\",\"percentage\":25,\"matches\":1,"
               "\"window\":{\"handle\":16,\"title\":\"Untitled - Notepad\",\"hidden\":true,"
-              "\"minimized\":false,\"maximized\":false,\"rect\":[0,0,8,4]},"
+              "\"minimized\":false,\"maximized\":false,\"full_screen\":false,\"tiled\":true,"
+              "\"rect\":[0,0,8,4]},"
               "\"new_rect\":[-1,0,9,5],\"hint\":\"a hint\"},"
               "{\"line\":4,\"pattern\":\"x\",\"percentage\":-5,\"matches\":0,\"window\":null,"
               "\"new_rect\":null,\"hint\":null}],"

@@ -15,8 +15,9 @@ namespace {
 
 // A trimmed GET_TREE reply: two outputs (the scratchpad's and one real), a workspace
 // with two floating windows (sway lists them bottom first), one of them with a title
-// bar and one without, a tiled split with two windows, and an untitled window on a
-// second workspace.
+// bar and one without, a tiled split with two windows, one of them full screen, which
+// makes sway call the other not visible, and an untitled window on a second workspace,
+// not shown.
 constexpr const char* kTree = R"({
   "id": 1, "type": "root", "name": "root", "nodes": [
     {"id": 2, "type": "output", "name": "__i3", "nodes": [
@@ -29,7 +30,7 @@ constexpr const char* kTree = R"({
       {"id": 5, "type": "workspace", "name": "1",
        "nodes": [
          {"id": 10, "type": "con", "name": null, "layout": "splith", "nodes": [
-           {"id": 11, "type": "con", "name": "left tiled", "nodes": [], "visible": true,
+           {"id": 11, "type": "con", "name": "left tiled", "nodes": [], "visible": false,
             "rect": {"x": 0, "y": 25, "width": 800, "height": 975},
             "deco_rect": {"x": 0, "y": 0, "width": 800, "height": 25}},
            {"id": 12, "type": "con", "name": "right tiled", "nodes": [], "visible": true,
@@ -197,7 +198,7 @@ TEST(KWinReport, ReadsWindowsInTheirOrder) {
         {"id": "{b}", "title": "Top \u00e9", "x": 10, "y": 20, "width": 300, "height": 237,
          "minimized": false, "fullscreen": true},
         {"id": "{a}", "title": "Bottom", "x": -5.5, "y": 0.4, "width": 100.5, "height": 50,
-         "minimized": true}])");
+         "minimized": true, "maximized": true}])");
     ASSERT_TRUE(windows.has_value());
     ASSERT_EQ(windows->size(), 2u);
     EXPECT_EQ((*windows)[0].id, "{b}");
@@ -205,6 +206,8 @@ TEST(KWinReport, ReadsWindowsInTheirOrder) {
     EXPECT_EQ((*windows)[0].outer, (WindowRect{10, 20, 310, 257}));
     EXPECT_TRUE((*windows)[0].fullscreen);
     EXPECT_FALSE((*windows)[0].minimized);
+    EXPECT_FALSE((*windows)[0].maximized);
+    EXPECT_TRUE((*windows)[1].maximized);
     // KWin 6 keeps fractional geometry: whole pixels, each edge rounded, a half up.
     EXPECT_EQ((*windows)[1].outer, (WindowRect{-5, 0, 95, 50}));
     EXPECT_TRUE((*windows)[1].minimized);
