@@ -250,6 +250,9 @@ WindowRect Host::RectAfterPlacement(WindowHandle, std::int32_t x, std::int32_t y
     return PlacedRect(x, y, cx, cy);
 }
 
+// Every window: its program's limits, a terminal's character cells.
+bool Host::SizeMayBeBounded(WindowHandle window) { return Find(window) != nullptr; }
+
 void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                         std::int32_t cy) {
     if (Find(window) != nullptr) {

@@ -134,6 +134,12 @@ WindowRect Host::RectAfterPlacement(WindowHandle window, std::int32_t x, std::in
     return PlacedOuter(x, y, cx, cy);
 }
 
+// A floating window: its program's limits, and sway's own for floating windows.
+bool Host::SizeMayBeBounded(WindowHandle window) {
+    const auto it = windows_.find(window);
+    return it != windows_.end() && it->second.floating;
+}
+
 void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                         std::int32_t cy) {
     const auto it = windows_.find(window);

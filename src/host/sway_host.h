@@ -36,6 +36,7 @@ public:
     std::int32_t Style(WindowHandle window) override;
     WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
                                   std::int32_t cx, std::int32_t cy) override;
+    bool SizeMayBeBounded(WindowHandle window) override;
     void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                       std::int32_t cy) override;
     void Finish() override;
