@@ -27,6 +27,7 @@ public:
     virtual WindowStates States(WindowHandle window) = 0;
     virtual WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
                                           std::int32_t cx, std::int32_t cy) = 0;
+    virtual bool SizeMayBeBounded(WindowHandle) { return false; }
     virtual void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                               std::int32_t cy) = 0;
     // Makes every placement asked for so far take effect. A host may hold placements

@@ -1,9 +1,11 @@
 // The placements a desktop host holds until the end of the run (sway's and KWin's):
 // each window's last one, in the order first asked for, and the outer rectangle each
 // window stands for meanwhile, which the host worked out when the placement was asked
-// for. Plain data; no desktop here.
+// for; and where a window goes that was granted another size than asked. Plain data
+// and arithmetic; no desktop here.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -46,5 +48,35 @@ public:
 private:
     std::vector<HeldPlacement> held_;
 };
+
+// The placement that centres the size a window was granted (granted, its rectangle
+// once the host made p) where the rules put the centre of the rectangle p asked for
+// (its size below 0 taken as 0, as Windows takes it), split as the rules split a
+// growth: each edge pair moves by half the difference, halved toward zero, so an odd
+// pixel goes to the right or bottom when the window got larger and comes off there
+// when it got smaller. nullopt when the window got the size its host asked for
+// (p.leaves's), which is then left where it is, or for a granted size that is no size
+// at all. Edges past the 32-bit range stop at its ends.
+inline std::optional<HeldPlacement> CentredOnGranted(const HeldPlacement& p,
+                                                     const WindowRect& granted) {
+    const auto width = [](const WindowRect& r) { return std::int64_t{r.right} - r.left; };
+    const auto height = [](const WindowRect& r) { return std::int64_t{r.bottom} - r.top; };
+    const std::int64_t gw = width(granted), gh = height(granted);
+    if (gw == width(p.leaves) && gh == height(p.leaves)) return std::nullopt;
+    if (gw <= 0 || gh <= 0) return std::nullopt;
+    const auto clamp = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    const std::int64_t asked_w = std::max<std::int64_t>(p.cx, 0);
+    const std::int64_t asked_h = std::max<std::int64_t>(p.cy, 0);
+    HeldPlacement centred = p;
+    centred.x = clamp(p.x - (gw - asked_w) / 2);
+    centred.y = clamp(p.y - (gh - asked_h) / 2);
+    centred.cx = clamp(gw);
+    centred.cy = clamp(gh);
+    centred.leaves = {centred.x, centred.y, clamp(std::int64_t{centred.x} + centred.cx),
+                      clamp(std::int64_t{centred.y} + centred.cy)};
+    return centred;
+}
 
 }  // namespace quindarvel

@@ -256,6 +256,9 @@ WindowRect Host::RectAfterPlacement(WindowHandle, std::int32_t x, std::int32_t y
     return PlacedRect(x, y, cx, cy);
 }
 
+// Every window: its program's limits, a terminal's character cells.
+bool Host::SizeMayBeBounded(WindowHandle window) { return Find(window) != nullptr; }
+
 void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                         std::int32_t cy) {
     if (Find(window) != nullptr) {
@@ -263,29 +266,25 @@ void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std
     }
 }
 
-void Host::Finish() {
+void Host::Place(const std::vector<HeldPlacement>& held) {
     std::vector<Placement> placements;
-    std::vector<WindowRect> leaves;
-    for (const HeldPlacement& p : held_.Release()) {
+    for (const HeldPlacement& p : held) {
         placements.push_back({ids_.at(p.window - 1), p.x, p.y, p.cx, p.cy});
-        leaves.push_back(p.leaves);
     }
-    if (placements.empty()) return;
     Take(Run(PlaceScript(service_, placements)));
     // Until every window shows its rectangle, or holds still at another one (a minimum
     // size, size steps), or is gone.
     const auto start = std::chrono::steady_clock::now();
-    std::unordered_map<std::string, WindowRect> last;
+    std::unordered_map<WindowHandle, WindowRect> last;
     auto still_since = start;
     for (;;) {
-        std::unordered_map<std::string, WindowRect> now;
+        std::unordered_map<WindowHandle, WindowRect> now;
         bool placed = true;
-        for (std::size_t i = 0; i < placements.size(); ++i) {
-            const auto handle = handles_.find(placements[i].id);
-            const Window* w = handle != handles_.end() ? Find(handle->second) : nullptr;
+        for (const HeldPlacement& p : held) {
+            const Window* w = Find(p.window);
             if (w == nullptr) continue;
-            now[placements[i].id] = w->outer;
-            placed = placed && w->outer == leaves[i];
+            now[p.window] = w->outer;
+            placed = placed && w->outer == p.leaves;
         }
         if (placed) return;
         const auto at = std::chrono::steady_clock::now();
@@ -299,6 +298,23 @@ void Host::Finish() {
         usleep(2000);
         Take(Run(ListScript(service_)));
     }
+}
+
+// A window granted another size than asked (its program's minimum, say) is placed once
+// more, at that size, centred where the rules put it: KWin keeps the top-left corner
+// asked for, and the program answers the size in its own time, which the wait above
+// has seen.
+void Host::Finish() {
+    const std::vector<HeldPlacement> held = held_.Release();
+    if (held.empty()) return;
+    Place(held);
+    std::vector<HeldPlacement> again;
+    for (const HeldPlacement& p : held) {
+        const Window* w = Find(p.window);
+        if (w == nullptr) continue;
+        if (const auto centred = CentredOnGranted(p, w->outer)) again.push_back(*centred);
+    }
+    if (!again.empty()) Place(again);
 }
 
 }  // namespace quindarvel::kwin

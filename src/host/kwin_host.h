@@ -4,6 +4,7 @@
 // held until the end of the run (the rules meanwhile see the rectangles asked for),
 // then made by one script, and the host waits for the windows to take them: a script
 // costs a round trip of milliseconds, and a program answers a new size in its own time.
+// A window granted another size is then placed once more, centred on that size.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,7 @@ public:
     WindowStates States(WindowHandle window) override;
     WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
                                   std::int32_t cx, std::int32_t cy) override;
+    bool SizeMayBeBounded(WindowHandle window) override;
     void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                       std::int32_t cy) override;
     void Finish() override;
@@ -52,6 +54,9 @@ private:
     // Has KWin run the script and returns the windows it reported; raises a Failure
     // when KWin doesn't.
     std::vector<Window> Run(const std::string& script);
+    // Has KWin make the placements, then waits, within kPlacing, until each window shows
+    // its rectangle, holds still at another or is gone.
+    void Place(const std::vector<HeldPlacement>& held);
     // Takes a report as the windows now known, handles given to new ids.
     void Take(const std::vector<Window>& windows);
     const Window* Find(WindowHandle window) const;

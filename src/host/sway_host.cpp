@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,11 @@ namespace {
 
 constexpr std::uint32_t kRunCommand = 0, kGetTree = 4, kGetVersion = 7;
 constexpr auto kPatience = std::chrono::seconds(5);
+// How long placed windows are given to settle at the end of the run, and how long they
+// must hold still for that: sway shows a rectangle asked for before the program has
+// answered it, so only a while without change says the answer is in.
+constexpr auto kPlacing = std::chrono::seconds(1);
+constexpr auto kStill = std::chrono::milliseconds(100);
 
 std::unique_ptr<Host> the_host;
 
@@ -134,6 +140,12 @@ WindowRect Host::RectAfterPlacement(WindowHandle window, std::int32_t x, std::in
     return PlacedOuter(x, y, cx, cy);
 }
 
+// A floating window: its program's limits, and sway's own for floating windows.
+bool Host::SizeMayBeBounded(WindowHandle window) {
+    const auto it = windows_.find(window);
+    return it != windows_.end() && it->second.floating && !it->second.fullscreen;
+}
+
 void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                         std::int32_t cy) {
     const auto it = windows_.find(window);
@@ -143,15 +155,58 @@ void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std
 
 // All in one request, each command naming its window; one that fails (its window went
 // meanwhile) leaves the others done.
-void Host::Finish() {
+void Host::Place(const std::vector<HeldPlacement>& held) {
     std::string commands;
-    for (const HeldPlacement& p : held_.Release()) {
+    for (const HeldPlacement& p : held) {
         if (!commands.empty()) commands += "; ";
         commands += PlaceCommand(p.window, p.x, p.y, p.cx, p.cy);
     }
     if (commands.empty()) return;
     std::string reply;
     Ask(kRunCommand, commands, &reply);
+}
+
+std::unordered_map<WindowHandle, WindowRect> Host::Settled(const std::vector<HeldPlacement>& held) {
+    const auto start = std::chrono::steady_clock::now();
+    std::unordered_map<WindowHandle, WindowRect> last;
+    auto still_since = start;
+    for (bool first = true;; first = false) {
+        std::string tree;
+        Ask(kGetTree, "", &tree);
+        std::unordered_map<WindowHandle, WindowRect> now;
+        for (const Window& w : WindowsTopDown(tree)) {
+            for (const HeldPlacement& p : held) {
+                if (p.window == w.id) now[w.id] = w.outer;
+            }
+        }
+        const auto at = std::chrono::steady_clock::now();
+        if (first || now != last) {
+            last = std::move(now);
+            still_since = at;
+        } else if (at - still_since >= kStill) {
+            return last;
+        }
+        if (at - start >= kPlacing) return last;
+        usleep(5000);
+    }
+}
+
+// sway shows the rectangle asked for at once, then the one granted once the program
+// answers (keeping the top-left corner asked for); a window granted another size is
+// placed once more, at that size, centred where the rules put it. The second placement
+// comes after the program's answer, which sway would otherwise drop it for.
+void Host::Finish() {
+    const std::vector<HeldPlacement> held = held_.Release();
+    if (held.empty()) return;
+    Place(held);
+    const std::unordered_map<WindowHandle, WindowRect> granted = Settled(held);
+    std::vector<HeldPlacement> again;
+    for (const HeldPlacement& p : held) {
+        const auto it = granted.find(p.window);
+        if (it == granted.end()) continue;
+        if (const auto centred = CentredOnGranted(p, it->second)) again.push_back(*centred);
+    }
+    Place(again);
 }
 
 }  // namespace quindarvel::sway

@@ -4,12 +4,15 @@
 // placements are held till then because sway drops a second placement of a window
 // whose program hasn't yet answered the first (two entries naming one window), and
 // nothing sway reports tells when it has: held, each window gets one placement, its
-// last, while the rules see the rectangles asked for.
+// last, while the rules see the rectangles asked for. A window granted another size
+// (its program's minimum, sway's bounds for floating windows) is then placed once more,
+// centred on that size, once it has held still.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "host/desktop_host.h"
 #include "host/held_placements.h"
@@ -34,6 +37,7 @@ public:
     WindowStates States(WindowHandle window) override;
     WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
                                   std::int32_t cx, std::int32_t cy) override;
+    bool SizeMayBeBounded(WindowHandle window) override;
     void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                       std::int32_t cy) override;
     void Finish() override;
@@ -42,6 +46,11 @@ private:
     explicit Host(int socket) : socket_(socket) {}
     // One request and its reply; raises a Failure when sway doesn't answer it.
     void Ask(std::uint32_t type, const std::string& payload, std::string* reply);
+    // Makes the placements, in one request.
+    void Place(const std::vector<HeldPlacement>& held);
+    // The placed windows' rectangles once they have held still a while (or, at most, a
+    // second after the start), by window; a window gone is left out.
+    std::unordered_map<WindowHandle, WindowRect> Settled(const std::vector<HeldPlacement>& held);
 
     int socket_;
     // The windows of the last reading of the tree, by container id.

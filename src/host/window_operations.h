@@ -60,6 +60,13 @@ WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t 
 // notification); the Windows host leaves the box as it is. Never raises.
 void SetReportDetail(const char* detail);
 
+// Whether the host may leave the window at another size than a placement asks for (its
+// program's own minimum or maximum, the desktop's bounds) and then centres it on the
+// size granted where the placement's centre was, as sway (floating windows) and KWin
+// do at the end of the run; false where the host doesn't, or doesn't place the window.
+// Places nothing; only the check program asks. May raise.
+bool SizeMayBeBounded(WindowHandle window);
+
 // Shows a modal box with no owner when owner is 0; returns once it is dismissed.
 // Never raises: it is the failure report's own call.
 void MessageBoxA(WindowHandle owner, const char* text, const char* title, std::uint32_t flags);

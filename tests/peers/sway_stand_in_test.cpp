@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -200,14 +201,26 @@ Timed RunOn(const StandIn& sway, const std::string& config) {
 const std::string kPlaced =
     "0 [con_id=7] resize set width 600 px height 450 px, move absolute position 0 px 25 px";
 
+// The requests of a run that grows window 7 by 50 %: sway's version and tree, the
+// placement, then the tree until the window holds still. The stand-in leaves the window
+// at the size it had, as a program held to that size would, so one more placement
+// centres that size where the first one's centre was: back where the window stood.
+void ExpectPlacedThenCentred(const std::vector<std::string>& requests) {
+    ASSERT_GE(requests.size(), 5u);
+    EXPECT_EQ(requests[1], "4 ");
+    EXPECT_EQ(requests[2], kPlaced);
+    for (std::size_t i = 3; i + 1 < requests.size(); ++i) EXPECT_EQ(requests[i], "4 ") << i;
+    EXPECT_EQ(requests.back(),
+              "0 [con_id=7] resize set width 400 px height 300 px, move absolute position 100 px "
+              "100 px");
+}
+
 TEST(SwayStandIn, AnsweringAsSwayTheWindowIsPlaced) {
     StandIn sway(AsSway({"Floating Notes"}));
     const Timed t = RunOn(sway, "Floating Notes\r\n50\r\n");
     EXPECT_EQ(t.run.status, 0) << t.run.err;
     EXPECT_EQ(t.run.err, "");
-    const std::vector<std::string> requests = sway.Requests();
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[2], kPlaced);
+    ExpectPlacedThenCentred(sway.Requests());
 }
 
 // sway passes titles through as programs set them: one that is not UTF-8 (an Xwayland
@@ -216,8 +229,7 @@ TEST(SwayStandIn, ATitleThatIsNotUtf8HidesNoWindow) {
     StandIn sway(AsSway({"Caf\xE9 Notes", "Floating Notes"}));
     const Timed t = RunOn(sway, "caf\xE9\r\n50\r\n");
     EXPECT_EQ(t.run.status, 0) << t.run.err;
-    ASSERT_EQ(sway.Requests().size(), 3u);
-    EXPECT_EQ(sway.Requests()[2], kPlaced);
+    ExpectPlacedThenCentred(sway.Requests());
 
     StandIn listed(AsSway({"Caf\xE9 Notes", "Floating Notes"}));
     e2e::Folder dir;
@@ -238,8 +250,7 @@ TEST(SwayStandIn, ALateFirstAnswerIsWaitedFor) {
     }));
     const Timed t = RunOn(sway, "Floating Notes\r\n50\r\n");
     EXPECT_EQ(t.run.status, 0) << t.run.err;
-    ASSERT_EQ(sway.Requests().size(), 3u);
-    EXPECT_EQ(sway.Requests()[2], kPlaced);
+    ExpectPlacedThenCentred(sway.Requests());
 }
 
 // Each misbehaviour ends the run within the patience of five seconds (and a margin),
@@ -275,6 +286,12 @@ TEST(SwayStandIn, ASwayThatMisbehavesEndsTheRunWithAReport) {
              return std::nullopt;
          },
          "sway stopped answering"},
+        {"no answer to the tree read after the placement, to see what it was granted",
+         [n = std::make_shared<int>(0)](std::uint32_t type) -> std::optional<Answer> {
+             if (type == kGetTree && ++*n == 2) return Answer{"", 0ms, 0ms, true, false};
+             return std::nullopt;
+         },
+         "sway did not answer on its socket \\(SWAYSOCK\\) within 5 seconds"},
         {"a placement answered with nearly 4 GiB",
          [](std::uint32_t type) -> std::optional<Answer> {
              if (type == kRunCommand) return Answer{Message(0xFFFFFFF0u, type, "[")};

@@ -509,6 +509,41 @@ TEST(CheckFormat, EscapedUtf8) {
     for (const Row& row : rows) EXPECT_EQ(EscapedUtf8(row.in), row.out) << row.name;
 }
 
+// Where the host may grant a window another size than asked (and then centres it on
+// that size), the entry's hint says so; a hint about the window's state comes first,
+// and an entry that names no window says nothing of sizes.
+TEST(Check, AWindowWhoseSizeMayBeBoundedIsHinted) {
+    constexpr const char* kBounded = "centred on the size granted";
+    struct Row {
+        const char* name;
+        std::string config;
+        bool bounded;
+        std::uint32_t style;
+        const char* hint_part;  // nullptr: no hint at all
+    } rows[] = {
+        {"a size the host may bound", "Editor\r\n-50\r\n", true, kWsVisible, kBounded},
+        {"a size the host leaves as asked", "Editor\r\n-50\r\n", false, kWsVisible, nullptr},
+        {"minimized: its state is the hint", "Editor\r\n-50\r\n", true, kWsVisible | kWsMinimize,
+         "minimized"},
+        {"no window named", "Browser\r\n-50\r\n", true, kWsVisible, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        memory_host::Window editor{0x10, "Editor", {100, 100, 500, 400}};
+        editor.style = row.style;
+        editor.size_may_be_bounded = row.bounded;
+        SetUpHost(row.config, {editor});
+        const Report report = CheckConfiguration(kConfig, TitleEncoding::kUtf8);
+        ASSERT_EQ(report.entries.size(), 1u);
+        const std::string& hint = report.entries[0].hint;
+        if (row.hint_part == nullptr) {
+            EXPECT_EQ(hint, "");
+        } else {
+            EXPECT_NE(hint.find(row.hint_part), std::string::npos) << hint;
+        }
+    }
+}
+
 // Where titles are UTF-8, a pattern that isn't gets a hint saying why it may miss; where
 // they are in the host's code page, the same bytes are a pattern like any other.
 TEST(Check, APatternNotInUtf8WhereTitlesAre) {

@@ -33,10 +33,12 @@ std::string g_exe, g_check, g_fixture;
 
 bool Sway() { return std::string(std::getenv("QV_COMPOSITOR")) == "sway"; }
 
-// A window the fixture makes, and the outer rectangle it is given before the run.
+// A window the fixture makes, and the outer rectangle it is given before the run; with
+// a minimum client size of its program's own when given.
 struct WlWin {
     std::string title;
     Rect at;
+    int min_width = 0, min_height = 0;
 };
 
 struct Snapshot {
@@ -86,7 +88,13 @@ public:
 private:
     static std::vector<std::string> Lines(const std::vector<WlWin>& windows) {
         std::vector<std::string> lines;
-        for (const WlWin& w : windows) lines.push_back("window 200 150 " + Hex(w.title));
+        for (const WlWin& w : windows) {
+            std::string line = "window 200 150 " + Hex(w.title);
+            if (w.min_width > 0) {
+                line += " " + std::to_string(w.min_width) + " " + std::to_string(w.min_height);
+            }
+            lines.push_back(line);
+        }
         return lines;
     }
 
@@ -211,6 +219,36 @@ TEST(Wayland, AFootTerminalIsZoomedExactly) {
         EXPECT_EQ(after.rects[0], Zoomed(before.rects[0], percentage));
         ExpectStackAndFocusKept(before, after);
     }
+}
+
+// A window whose program holds it to a minimum size, shrunk below it: the compositor
+// grants the minimum, and the window ends at that size centred where the rules put the
+// centre of the rectangle asked for (an odd pixel to the right or bottom), while a
+// window that got its size stays exactly where the rules put it. The check said the
+// size might be bounded.
+TEST(Wayland, AWindowHeldToItsMinimumEndsCentredWhereTheRulesPutIt) {
+    Fixture fixture(
+        {{"qw-minimum", {400, 300, 800, 600}, 240, 200}, {"qw-free", {1000, 300, 1300, 500}}});
+    const Snapshot before = fixture.Dump();
+    const std::string config = "qw-minimum\n-50\nqw-free\n-50\n";
+    Folder dir;
+    dir.Write("quindarvel.cfg", config);
+    const e2e::CheckOutcome checked = e2e::RunCheckProgram(g_check, dir.path(), {}, {});
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    EXPECT_NE(checked.out.find("centred on the size granted"), std::string::npos) << checked.out;
+    const Outcome run = RunBuild(config);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Snapshot after = fixture.Dump();
+    const Rect asked = Zoomed(before.rects[0], -50);
+    const Rect& got = after.rects[0];
+    EXPECT_GE(got.right - got.left, 240) << got;
+    EXPECT_GE(got.bottom - got.top, 200) << got;
+    const long off_x = (got.left + got.right) - (asked.left + asked.right);
+    const long off_y = (got.top + got.bottom) - (asked.top + asked.bottom);
+    EXPECT_TRUE(off_x == 0 || off_x == 1) << got << " asked " << asked;
+    EXPECT_TRUE(off_y == 0 || off_y == 1) << got << " asked " << asked;
+    EXPECT_EQ(after.rects[1], Zoomed(before.rects[1], -50));
+    ExpectStackAndFocusKept(before, after);
 }
 
 // The check program predicts what the run then does.

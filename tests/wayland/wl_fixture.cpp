@@ -2,7 +2,9 @@
 // compositor says of them, read its own way (independently of quindarvel): under sway
 // through swaymsg, under KWin through scripts of its own loaded over the session bus.
 // Protocol, one line each way on stdin/stdout:
-//   window <w> <h> <title hex>   a window to make, of that client size
+//   window <w> <h> <title hex> [<min w> <min h>]   a window to make, of that client
+//                  size, with that minimum client size when given (the compositor hears
+//                  of it as the program's minimum, as xdg_toplevel's set_min_size)
 //   go             makes and shows the windows listed so far; answers "ready" once the
 //                  compositor lists each of them and holds them still
 //   place <i> <x> <y> <w> <h>   gives own window i that outer rectangle (the frame users
@@ -310,6 +312,7 @@ int main(int argc, char** argv) {
     struct Spec {
         int w, h;
         std::string title;
+        int min_w, min_h;  // 0: no minimum of the window's own
     };
     std::vector<Spec> specs;
     std::string pending;
@@ -325,15 +328,23 @@ int main(int argc, char** argv) {
             const std::string line = pending.substr(0, lf);
             pending.erase(0, lf + 1);
             char hex[1024] = {};
-            int i = 0, w = 0, h = 0;
+            int i = 0, w = 0, h = 0, min_w = 0, min_h = 0;
             long x = 0, y = 0;
-            if (std::sscanf(line.c_str(), "window %d %d %1023s", &w, &h, hex) == 3) {
-                specs.push_back({w, h, FromHex(hex)});
+            if (std::sscanf(line.c_str(), "window %d %d %1023s %d %d", &w, &h, hex, &min_w,
+                            &min_h) >= 3) {
+                specs.push_back({w, h, FromHex(hex), min_w, min_h});
             } else if (line == "go") {
                 for (const Spec& s : specs) {
                     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
                     gtk_window_set_title(GTK_WINDOW(window), s.title.c_str());
                     gtk_window_set_default_size(GTK_WINDOW(window), s.w, s.h);
+                    if (s.min_w > 0 && s.min_h > 0) {
+                        GdkGeometry hints{};
+                        hints.min_width = s.min_w;
+                        hints.min_height = s.min_h;
+                        gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints,
+                                                      GDK_HINT_MIN_SIZE);
+                    }
                     gtk_widget_show_all(window);
                     g_titles.push_back(s.title);
                 }
