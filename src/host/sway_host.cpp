@@ -132,18 +132,17 @@ WindowRect Host::RectAfterPlacement(WindowHandle window, std::int32_t x, std::in
                                     std::int32_t cx, std::int32_t cy) {
     const auto it = windows_.find(window);
     if (it == windows_.end()) return PlacedRect(x, y, cx, cy);
-    // A tiled window's size is the layout's: it is left as it is. A full-screen one keeps
-    // filling its screen; sway keeps the placement for when it leaves full screen.
-    if (!it->second.floating || it->second.fullscreen) {
-        return held_.Rect(window).value_or(it->second.outer);
-    }
+    // A tiled window's size is the layout's: it is left as it is. A full-screen floating
+    // one keeps filling its screen, but sway takes the placement as the rectangle it
+    // reports and returns to when it leaves full screen.
+    if (!it->second.floating) return held_.Rect(window).value_or(it->second.outer);
     return PlacedOuter(x, y, cx, cy);
 }
 
 // A floating window: its program's limits, and sway's own for floating windows.
 bool Host::SizeMayBeBounded(WindowHandle window) {
     const auto it = windows_.find(window);
-    return it != windows_.end() && it->second.floating && !it->second.fullscreen;
+    return it != windows_.end() && it->second.floating;
 }
 
 void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,

@@ -302,6 +302,63 @@ TEST(Wayland, TheCheckPredictsTheStatusWhereATiledWindowIsNotPlaced) {
     }
 }
 
+// The rectangles the check says each entry's window becomes, in entry order.
+std::vector<Rect> Predicted(const std::string& check_text) {
+    std::vector<Rect> rects;
+    const std::regex becomes("becomes \\((-?[0-9]+),(-?[0-9]+)\\)-\\((-?[0-9]+),(-?[0-9]+)\\)");
+    for (auto it = std::sregex_iterator(check_text.begin(), check_text.end(), becomes);
+         it != std::sregex_iterator(); ++it) {
+        rects.push_back(
+            {std::stol((*it)[1]), std::stol((*it)[2]), std::stol((*it)[3]), std::stol((*it)[4])});
+    }
+    return rects;
+}
+
+// Each state the desktop tells of is marked in the list, a full-screen window leaves
+// the rest of its workspace shown, and the check predicts where the run leaves each
+// window as the desktop then reports it: sway leaves a tiled one where the layout has
+// it, and takes the placement of a full-screen one as the rectangle it reports (the
+// window still fills the screen until it leaves full screen); KWin places a maximized
+// and a full-screen window as asked.
+TEST(Wayland, WindowStatesAreToldAndPredicted) {
+    const std::string third = Sway() ? "qt-state tiled" : "qw-state max";
+    Fixture fixture({{"qw-state full", {100, 100, 400, 300}},
+                     {"qw-state plain", {600, 100, 900, 300}},
+                     {third, {300, 400, 700, 700}}});
+    ASSERT_EQ(fixture.Command("fullscreen 0"), "fullscreen");
+    if (!Sway()) {
+        ASSERT_EQ(fixture.Command("maximize 2"), "maximized");
+    }
+    const Snapshot before = fixture.Dump();
+    Folder dir;
+    // Shrunk, the full-screen window's size stays within what a floating window may
+    // have on sway (the screen's).
+    const std::string config = "qw-state full\n-20\nqw-state plain\n20\n" + third + "\n-20\n";
+    dir.Write("quindarvel.cfg", config);
+
+    const std::string listed = e2e::RunCheckProgram(g_check, dir.path(), {"--windows"}, {}).out;
+    EXPECT_NE(listed.find("\"qw-state full\" [full screen]"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("\"qw-state plain\" ("), std::string::npos) << listed;
+    EXPECT_NE(listed.find("\"" + third + (Sway() ? "\" [tiled]" : "\" [maximized]")),
+              std::string::npos)
+        << listed;
+
+    const e2e::CheckOutcome checked = e2e::RunCheckProgram(g_check, dir.path(), {}, {});
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    EXPECT_NE(checked.out.find("full screen"), std::string::npos) << checked.out;
+    const std::vector<Rect> predicted = Predicted(checked.out);
+    ASSERT_EQ(predicted.size(), 3u) << checked.out;
+    EXPECT_EQ(predicted[0], Zoomed(before.rects[0], -20));
+    EXPECT_EQ(predicted[1], Zoomed(before.rects[1], 20));
+    EXPECT_EQ(predicted[2], Sway() ? before.rects[2] : Zoomed(before.rects[2], -20));
+
+    const Outcome run = RunBuild(config);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Snapshot after = fixture.Dump();
+    EXPECT_EQ(after.rects, predicted);
+    ExpectStackAndFocusKept(before, after);
+}
+
 // With the compositor out of reach (sway's socket or KWin's session bus gone) and no X
 // display, the run ends with a report that says why.
 TEST(Wayland, ADesktopOutOfReachIsAFailure) {

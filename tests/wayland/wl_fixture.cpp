@@ -10,6 +10,9 @@
 //   place <i> <x> <y> <w> <h>   gives own window i that outer rectangle (the frame users
 //                  see) through the compositor; answers "placed" once it stands there
 //   raise <i>      activates own window i, which raises it; answers "raised"
+//   maximize <i>, fullscreen <i>   has own window i ask to be maximized, or full screen;
+//                  answers "maximized" or "fullscreen" once the compositor has answered
+//                  and holds the windows still
 //   adopt <hex>    waits (up to 20 s) for another program's window with that title and
 //                  takes it as its next own window; answers "adopted <i>" or "noadopt"
 //   dump           answers "win <i> <i> <l> <t> <r> <b>" per own window (its index twice,
@@ -49,6 +52,7 @@ struct Scene {
 };
 
 std::vector<std::string> g_titles;
+std::vector<GtkWidget*> g_widgets;  // own windows made here, by index; null if adopted
 
 std::string FromHex(const std::string& hex) {
     std::string bytes;
@@ -346,6 +350,7 @@ int main(int argc, char** argv) {
                                                       GDK_HINT_MIN_SIZE);
                     }
                     gtk_widget_show_all(window);
+                    g_widgets.push_back(window);
                     g_titles.push_back(s.title);
                 }
                 specs.clear();
@@ -364,6 +369,25 @@ int main(int argc, char** argv) {
                 Settle();
                 std::printf("placed\n");
                 std::fflush(stdout);
+            } else if (std::sscanf(line.c_str(), "maximize %d", &i) == 1 ||
+                       std::sscanf(line.c_str(), "fullscreen %d", &i) == 1) {
+                const bool full = line.rfind("fullscreen", 0) == 0;
+                GtkWindow* window = GTK_WINDOW(g_widgets.at(static_cast<std::size_t>(i)));
+                const Scene before = Look();
+                if (full) {
+                    gtk_window_fullscreen(window);
+                } else {
+                    gtk_window_maximize(window);
+                }
+                const std::string& title = g_titles.at(static_cast<std::size_t>(i));
+                for (int k = 0; k < 100; ++k) {
+                    Pump();
+                    if (!(Look().rects[title] == before.rects.at(title))) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                Settle();
+                std::printf(full ? "fullscreen\n" : "maximized\n");
+                std::fflush(stdout);
             } else if (std::sscanf(line.c_str(), "raise %d", &i) == 1) {
                 Raise(g_titles.at(static_cast<std::size_t>(i)));
                 Settle();
@@ -379,6 +403,7 @@ int main(int argc, char** argv) {
                 }
                 if (seen) {
                     g_titles.push_back(title);
+                    g_widgets.push_back(nullptr);
                     Settle();
                     std::printf("adopted %zu\n", g_titles.size() - 1);
                 } else {
