@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace quindarvel::x11 {
 namespace {
@@ -29,18 +30,29 @@ struct Outer {
     bool ok = false;
 };
 
-// A window's outer rectangle in root coordinates, border included.
-Outer ReadOuter(Display& d, xcb_window_t window) {
+// A window's outer rectangle in root coordinates, border included: asked for, then
+// taken, so that the questions of several windows share a round trip.
+struct OuterAsked {
+    xcb_translate_coordinates_cookie_t position;
+    xcb_get_geometry_cookie_t size;
+};
+
+OuterAsked AskOuter(Display& d, xcb_window_t window) {
+    return {xcb_translate_coordinates(d.connection, window, d.root, 0, 0),
+            xcb_get_geometry(d.connection, window)};
+}
+
+Outer TakeOuter(Display& d, const OuterAsked& asked) {
     xcb_connection_t* c = d.connection;
-    auto translate = xcb_translate_coordinates(c, window, d.root, 0, 0);
-    auto geometry = xcb_get_geometry(c, window);
-    Owned position(xcb_translate_coordinates_reply(c, translate, nullptr));
-    Owned size(xcb_get_geometry_reply(c, geometry, nullptr));
+    Owned position(xcb_translate_coordinates_reply(c, asked.position, nullptr));
+    Owned size(xcb_get_geometry_reply(c, asked.size, nullptr));
     if (!position || !size) return {};
     const std::int32_t b = size->border_width;
     return {position->dst_x - b, position->dst_y - b, size->width + 2 * b, size->height + 2 * b,
             true};
 }
+
+Outer ReadOuter(Display& d, xcb_window_t window) { return TakeOuter(d, AskOuter(d, window)); }
 
 void Configure(Display& d, xcb_window_t window, std::int32_t x, std::int32_t y, std::int32_t width,
                std::int32_t height) {
@@ -161,8 +173,13 @@ void Placement::ReadRect(Display& d, Frames& frames, xcb_window_t window, Window
         extents_cookie = AskProperty(d, window, d.atoms[kFrameExtents], XCB_ATOM_CARDINAL, 4);
     }
     const auto client_cookie = xcb_get_geometry(c, window);
-    const Outer frame = ReadOuter(d, outer);
-    const Outer own = outer == window ? frame : ReadOuter(d, window);
+    // One round trip for all: each costs a turn behind the programs keeping the server
+    // busy.
+    const OuterAsked frame_asked = AskOuter(d, outer);
+    const std::optional<OuterAsked> own_asked =
+        outer == window ? std::nullopt : std::optional(AskOuter(d, window));
+    const Outer frame = TakeOuter(d, frame_asked);
+    const Outer own = own_asked ? TakeOuter(d, *own_asked) : frame;
     Owned client(xcb_get_geometry_reply(c, client_cookie, nullptr));
     Frame k;
     k.outer = outer;
