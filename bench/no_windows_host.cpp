@@ -16,7 +16,6 @@ WindowRect RectAfterPlacement(WindowHandle, std::int32_t x, std::int32_t y, std:
                               std::int32_t cy) {
     return PlacedRect(x, y, cx, cy);
 }
-bool SizeMayBeBounded(WindowHandle) { return false; }
 void SetWindowPos(WindowHandle, WindowHandle, std::int32_t, std::int32_t, std::int32_t,
                   std::int32_t, std::uint32_t) {}
 WindowStates GetWindowStates(WindowHandle) { return {}; }

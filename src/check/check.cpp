@@ -34,6 +34,7 @@ WindowInfo Describe(WindowHandle window, std::string title, const WindowRect& re
             (style & kWsMaximize) != 0,
             states.full_screen,
             states.tiled,
+            states.size_may_be_bounded,
             rect};
 }
 
@@ -105,7 +106,6 @@ Report CheckConfiguration(const std::string& path, TitleEncoding titles) {
                 shown.new_rect = WindowSystem::RectAfterPlacement(
                     last->window, placement->x, placement->y, placement->cx, placement->cy);
                 placed[last->window] = *shown.new_rect;
-                shown.size_may_be_bounded = WindowSystem::SizeMayBeBounded(last->window);
             }
             shown.hint = EntryHint(shown, titles);
             report.entries.push_back(std::move(shown));
@@ -164,7 +164,7 @@ std::string EntryHint(const EntryReport& entry, TitleEncoding titles) {
     if (entry.window->maximized) {
         return "the window is maximized: restore it first, or the zoom may not show";
     }
-    if (entry.size_may_be_bounded && entry.new_rect) {
+    if (entry.window->size_may_be_bounded && entry.new_rect) {
         return "its program or the desktop may hold the window to a size of its own (a "
                "minimum or maximum): it is then centred on the size granted";
     }

@@ -23,6 +23,8 @@ struct WindowInfo {
     bool maximized = false;
     bool full_screen = false;
     bool tiled = false;  // laid out by the desktop, which alone places it
+    // The host may grant another size than asked, and then centres the window on it.
+    bool size_may_be_bounded = false;
     WindowRect rect;
 };
 
@@ -34,8 +36,6 @@ struct EntryReport {
     std::optional<WindowInfo> window;    // the last match, which the run zooms
     std::optional<WindowRect> new_rect;  // the rectangle the run leaves it at
     std::string hint;                    // empty when there is nothing to say
-    // The host may grant another size than new_rect's, and then centres the window on it.
-    bool size_may_be_bounded = false;
 };
 
 struct ErrorReport {

@@ -23,11 +23,11 @@ public:
     virtual void GetWindowRect(WindowHandle window, WindowRect* rect) = 0;
     // kWsVisible, kWsMinimize and kWsMaximize as they apply; 0 for a window gone.
     virtual std::int32_t Style(WindowHandle window) = 0;
-    // Tiled and full screen as the desktop says; nothing for a window gone.
+    // Tiled, full screen and a size it may bound, as the desktop says; nothing for a
+    // window gone.
     virtual WindowStates States(WindowHandle window) = 0;
     virtual WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
                                           std::int32_t cx, std::int32_t cy) = 0;
-    virtual bool SizeMayBeBounded(WindowHandle) { return false; }
     virtual void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                               std::int32_t cy) = 0;
     // Makes every placement asked for so far take effect. A host may hold placements

@@ -247,7 +247,8 @@ std::int32_t Host::Style(WindowHandle window) {
 WindowStates Host::States(WindowHandle window) {
     const Window* w = Find(window);
     if (w == nullptr) return {};
-    return {false, w->fullscreen};
+    // Every window's size is held to its program's limits (a terminal's cells too).
+    return {false, w->fullscreen, true};
 }
 
 // KWin gives a window the frame geometry a script sets, as it is set.
@@ -255,9 +256,6 @@ WindowRect Host::RectAfterPlacement(WindowHandle, std::int32_t x, std::int32_t y
                                     std::int32_t cy) {
     return PlacedRect(x, y, cx, cy);
 }
-
-// Every window: its program's limits, a terminal's character cells.
-bool Host::SizeMayBeBounded(WindowHandle window) { return Find(window) != nullptr; }
 
 void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                         std::int32_t cy) {

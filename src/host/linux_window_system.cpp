@@ -131,8 +131,6 @@ WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t 
     return Desktop().RectAfterPlacement(window, x, y, cx, cy);
 }
 
-bool SizeMayBeBounded(WindowHandle window) { return Desktop().SizeMayBeBounded(window); }
-
 void SetWindowPos(WindowHandle window, WindowHandle, std::int32_t x, std::int32_t y,
                   std::int32_t cx, std::int32_t cy, std::uint32_t) {
     Desktop().SetWindowPos(window, x, y, cx, cy);

@@ -184,12 +184,6 @@ WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t 
     return memory_host::Placed(window, x, y, cx, cy);
 }
 
-bool SizeMayBeBounded(WindowHandle window) {
-    Record("SizeMayBeBounded " + Hex(window));
-    const memory_host::Window* found = FindWindow(window);
-    return found != nullptr && found->size_may_be_bounded;
-}
-
 void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x, std::int32_t y,
                   std::int32_t cx, std::int32_t cy, std::uint32_t flags) {
     Record("SetWindowPos " + Hex(window) + " " + Hex(insert_after) + " " + std::to_string(x) + " " +

@@ -33,8 +33,6 @@ struct Window {
     // holds them to 16 bits).
     bool ignores_placement = false;
     std::int32_t max_size = INT32_MAX;
-    // What SizeMayBeBounded answers (the run's placements aren't bounded here).
-    bool size_may_be_bounded = false;
     friend bool operator==(const Window&, const Window&) = default;
 };
 

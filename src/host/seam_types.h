@@ -73,6 +73,10 @@ enum class LineEnds { kCr, kCrOrLf };
 struct WindowStates {
     bool tiled = false;        // laid out by the desktop, which alone places it
     bool full_screen = false;  // made to fill its screen
+    // The host may leave it at another size than a placement asks for (its program's
+    // minimum or maximum, the desktop's bounds), and then centres it on the size
+    // granted where the placement's centre was (sway's floating windows, KWin's).
+    bool size_may_be_bounded = false;
     friend bool operator==(const WindowStates&, const WindowStates&) = default;
 };
 

@@ -125,7 +125,8 @@ std::int32_t Host::Style(WindowHandle window) {
 WindowStates Host::States(WindowHandle window) {
     const auto it = windows_.find(window);
     if (it == windows_.end()) return {};
-    return {!it->second.floating, it->second.fullscreen};
+    // A floating window's size is held to its program's limits and sway's own.
+    return {!it->second.floating, it->second.fullscreen, it->second.floating};
 }
 
 WindowRect Host::RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
@@ -137,12 +138,6 @@ WindowRect Host::RectAfterPlacement(WindowHandle window, std::int32_t x, std::in
     // reports and returns to when it leaves full screen.
     if (!it->second.floating) return held_.Rect(window).value_or(it->second.outer);
     return PlacedOuter(x, y, cx, cy);
-}
-
-// A floating window: its program's limits, and sway's own for floating windows.
-bool Host::SizeMayBeBounded(WindowHandle window) {
-    const auto it = windows_.find(window);
-    return it != windows_.end() && it->second.floating;
 }
 
 void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,

@@ -37,7 +37,6 @@ public:
     WindowStates States(WindowHandle window) override;
     WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
                                   std::int32_t cx, std::int32_t cy) override;
-    bool SizeMayBeBounded(WindowHandle window) override;
     void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                       std::int32_t cy) override;
     void Finish() override;

@@ -209,8 +209,6 @@ WindowRect RectAfterPlacement(WindowHandle, std::int32_t x, std::int32_t y, std:
 
 // Windows holds a window to its program's limits too, but the window then keeps the
 // corner asked for: nothing centres it.
-bool SizeMayBeBounded(WindowHandle) { return false; }
-
 void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x, std::int32_t y,
                   std::int32_t cx, std::int32_t cy, std::uint32_t flags) {
     if (user32().SetWindowPos == nullptr) return;

@@ -36,9 +36,9 @@ void GetWindowRect(WindowHandle window, WindowRect* rect);
 // program asks. May raise.
 std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index);
 
-// What the desktop says of the window beyond its style: tiled or full screen; nothing
-// on Windows, and for a window that no longer exists. Only the check program asks.
-// May raise.
+// What the desktop says of the window beyond its style: tiled, full screen, a size it
+// may bound; nothing on Windows, and for a window that no longer exists. Only the check program
+// asks. May raise.
 WindowStates GetWindowStates(WindowHandle window);
 
 // Moves and resizes the window (left, top, width, height in pixels) with the given
@@ -59,13 +59,6 @@ WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t 
 // for hosts that show the report beyond the box (Linux: standard error and the
 // notification); the Windows host leaves the box as it is. Never raises.
 void SetReportDetail(const char* detail);
-
-// Whether the host may leave the window at another size than a placement asks for (its
-// program's own minimum or maximum, the desktop's bounds) and then centres it on the
-// size granted where the placement's centre was, as sway (floating windows) and KWin
-// do at the end of the run; false where the host doesn't, or doesn't place the window.
-// Places nothing; only the check program asks. May raise.
-bool SizeMayBeBounded(WindowHandle window);
 
 // Shows a modal box with no owner when owner is 0; returns once it is dismissed.
 // Never raises: it is the failure report's own call.

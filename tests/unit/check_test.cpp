@@ -339,7 +339,8 @@ TEST(CheckFormat, Json) {
     report.opened = true;
     report.entries.push_back(
         {2, "Note\t\"pad\"", 25, 1,
-         WindowInfo{0x10, "Untitled - Notepad", true, false, false, false, true, {0, 0, 8, 4}},
+         WindowInfo{
+             0x10, "Untitled - Notepad", true, false, false, false, true, false, {0, 0, 8, 4}},
          WindowRect{-1, 0, 9, 5}, "a hint"});
     report.entries.push_back({4, "x", -5, 0, {}, {}, {}});
     report.error =
@@ -531,7 +532,7 @@ TEST(Check, AWindowWhoseSizeMayBeBoundedIsHinted) {
         SCOPED_TRACE(row.name);
         memory_host::Window editor{0x10, "Editor", {100, 100, 500, 400}};
         editor.style = row.style;
-        editor.size_may_be_bounded = row.bounded;
+        editor.states.size_may_be_bounded = row.bounded;
         SetUpHost(row.config, {editor});
         const Report report = CheckConfiguration(kConfig, TitleEncoding::kUtf8);
         ASSERT_EQ(report.entries.size(), 1u);
