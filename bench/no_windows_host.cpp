@@ -26,4 +26,6 @@ void MessageBoxA(WindowHandle, const char*, const char*, std::uint32_t) {}
 
 ReportPlaces GetReportPlaces() { return {}; }
 
+const char* GetDesktopName() { return "a desktop without windows"; }
+
 }  // namespace quindarvel::WindowSystem

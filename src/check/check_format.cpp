@@ -354,10 +354,13 @@ std::string FormatJson(const Report& report, ToUtf8 to_utf8) {
     return out;
 }
 
-std::string FormatWindowsText(const std::vector<WindowInfo>& windows, ToUtf8 to_utf8) {
-    std::string out =
-        "Top-level windows with a title, in the order the lookup sees them (of several that "
-        "match a pattern, the last one here is zoomed):\n";
+std::string FormatWindowsText(const std::vector<WindowInfo>& windows, std::string_view desktop,
+                              ToUtf8 to_utf8) {
+    std::string out = "Top-level windows with a title on ";
+    out.append(desktop);
+    out.append(
+        ", in the order the lookup sees them (of several that match a pattern, the last one "
+        "here is zoomed):\n"sv);
     for (const WindowInfo& w : windows) {
         out.append("  "sv);
         AppendWindow(out, w, to_utf8);

@@ -27,7 +27,9 @@ std::string ReportPlacesText(const ReportPlaces& in);
 
 std::string FormatText(const Report& report, ToUtf8 to_utf8);
 std::string FormatJson(const Report& report, ToUtf8 to_utf8);
-std::string FormatWindowsText(const std::vector<WindowInfo>& windows, ToUtf8 to_utf8);
+// The list under a line naming the desktop the windows are on.
+std::string FormatWindowsText(const std::vector<WindowInfo>& windows, std::string_view desktop,
+                              ToUtf8 to_utf8);
 std::string FormatWindowsJson(const std::vector<WindowInfo>& windows, ToUtf8 to_utf8);
 
 }  // namespace quindarvel::check

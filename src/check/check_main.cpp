@@ -3,6 +3,7 @@
 #include "check/check_main.h"
 
 #include "base/failure.h"
+#include "host/window_system.h"
 #include "run/failure_report.h"
 #include "version.h"
 
@@ -43,8 +44,9 @@ Output RunCheck(const std::vector<std::string>& arguments, ToUtf8 to_utf8, Title
     try {
         if (windows) {
             const std::vector<WindowInfo> list = ListWindows();
-            return {json ? FormatWindowsJson(list, to_utf8) : FormatWindowsText(list, to_utf8), 0,
-                    false};
+            return {json ? FormatWindowsJson(list, to_utf8)
+                         : FormatWindowsText(list, WindowSystem::GetDesktopName(), to_utf8),
+                    0, false};
         }
         const Report report =
             CheckConfiguration(files.empty() ? DefaultConfigPath() : files.front(), titles);

@@ -68,4 +68,9 @@ void MessageBoxA(WindowHandle owner, const char* text, const char* title, std::u
 // asks. Never raises.
 ReportPlaces GetReportPlaces();
 
+// The desktop whose windows the host works on, as users call it ("Windows", "X11",
+// "sway", "KDE Plasma"); on Linux, the one picked. Only the check program asks. May
+// raise.
+const char* GetDesktopName();
+
 }  // namespace quindarvel::WindowSystem

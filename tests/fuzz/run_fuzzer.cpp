@@ -19,7 +19,7 @@
 
 #include "base/failure.h"
 #include "config/config_reader.h"
-#include "host/memory_window_system.h"
+#include "memory_host/memory_window_system.h"
 #include "run/run.h"
 #include "zoom/growth.h"
 

@@ -12,7 +12,7 @@
 
 #include "check/check_format.h"
 #include "check/check_main.h"
-#include "host/memory_window_system.h"
+#include "memory_host/memory_window_system.h"
 #include "run/run.h"
 #include "version.h"
 
@@ -320,7 +320,7 @@ TEST(Check, WindowStatesAreShownAndHinted) {
         memory_host::Window w{0x10, "Editor", {0, 0, 100, 100}, {}, {}, row.style};
         w.states = row.states;
         SetUpHost("Editor\r\n10\r\n", {w});
-        const std::string list = FormatWindowsText(ListWindows(), Same);
+        const std::string list = FormatWindowsText(ListWindows(), "Windows", Same);
         EXPECT_NE(list.find("\"Editor\"" + row.mark + " "), std::string::npos) << list;
         const Report report = CheckConfiguration(kConfig);
         ASSERT_EQ(report.entries.size(), 1u);

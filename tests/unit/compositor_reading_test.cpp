@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/kwin_script.h"
-#include "host/sway_tree.h"
+#include "host/linux/kwin/kwin_script.h"
+#include "host/linux/sway/sway_tree.h"
 
 namespace quindarvel {
 namespace {

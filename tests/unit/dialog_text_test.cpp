@@ -1,5 +1,5 @@
 // The error dialog's text layout, apart from any display.
-#include "host/dialog_text.h"
+#include "host/linux/x11/dialog_text.h"
 
 #include <gtest/gtest.h>
 

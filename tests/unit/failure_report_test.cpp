@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/percentage.h"
-#include "host/memory_window_system.h"
+#include "memory_host/memory_window_system.h"
 #include "run/run.h"
 
 namespace quindarvel {

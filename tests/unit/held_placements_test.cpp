@@ -2,7 +2,7 @@
 // in the order first asked for; meanwhile the window stands for the rectangle its host
 // said the placement leaves. And where a window granted another size goes: centred where
 // the rules put the centre of what was asked.
-#include "host/held_placements.h"
+#include "host/linux/held_placements.h"
 
 #include <gtest/gtest.h>
 

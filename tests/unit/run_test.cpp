@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/memory_window_system.h"
+#include "memory_host/memory_window_system.h"
 
 namespace quindarvel {
 namespace {

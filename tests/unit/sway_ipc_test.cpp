@@ -1,7 +1,7 @@
 // One exchange on sway's socket against a peer that answers, misbehaves or goes quiet,
 // over a socket pair: what the peer writes is there before the exchange starts, so
 // nothing here waits on another thread.
-#include "host/sway_ipc.h"
+#include "host/linux/sway/sway_ipc.h"
 
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "host/memory_window_system.h"
+#include "memory_host/memory_window_system.h"
 
 namespace quindarvel {
 namespace {

@@ -302,18 +302,6 @@ TEST(Wayland, TheCheckPredictsTheStatusWhereATiledWindowIsNotPlaced) {
     }
 }
 
-// The rectangles the check says each entry's window becomes, in entry order.
-std::vector<Rect> Predicted(const std::string& check_text) {
-    std::vector<Rect> rects;
-    const std::regex becomes("becomes \\((-?[0-9]+),(-?[0-9]+)\\)-\\((-?[0-9]+),(-?[0-9]+)\\)");
-    for (auto it = std::sregex_iterator(check_text.begin(), check_text.end(), becomes);
-         it != std::sregex_iterator(); ++it) {
-        rects.push_back(
-            {std::stol((*it)[1]), std::stol((*it)[2]), std::stol((*it)[3]), std::stol((*it)[4])});
-    }
-    return rects;
-}
-
 // Each state the desktop tells of is marked in the list, a full-screen window leaves
 // the rest of its workspace shown, and the check predicts where the run leaves each
 // window as the desktop then reports it: sway leaves a tiled one where the layout has
@@ -343,10 +331,11 @@ TEST(Wayland, WindowStatesAreToldAndPredicted) {
               std::string::npos)
         << listed;
 
-    const e2e::CheckOutcome checked = e2e::RunCheckProgram(g_check, dir.path(), {}, {});
+    const e2e::CheckOutcome checked = e2e::RunCheckProgram(g_check, dir.path(), {"--json"}, {});
     EXPECT_EQ(checked.status, 0) << checked.out;
     EXPECT_NE(checked.out.find("full screen"), std::string::npos) << checked.out;
-    const std::vector<Rect> predicted = Predicted(checked.out);
+    std::vector<Rect> predicted;
+    for (const auto& [window, rect] : e2e::PredictedRects(checked.out)) predicted.push_back(rect);
     ASSERT_EQ(predicted.size(), 3u) << checked.out;
     EXPECT_EQ(predicted[0], Zoomed(before.rects[0], -20));
     EXPECT_EQ(predicted[1], Zoomed(before.rects[1], 20));
@@ -408,6 +397,44 @@ TEST(Wayland, ArgumentsAreAnsweredWithoutTouchingTheDesktop) {
     const Outcome run = RunBuild(config);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(fixture.Dump().rects[0], Zoomed(before.rects[0], 50));
+}
+
+// The desktop is the first of the table's that is there, or the one QUINDARVEL_DESKTOP
+// names; the check's list says which it sees.
+TEST(Wayland, TheDesktopIsPickedFromTheTable) {
+    Fixture fixture({{"qw-pick", {300, 200, 600, 400}}});
+    const Snapshot before = fixture.Dump();
+    Folder dir;
+    const std::string config = "qw-pick\r\n10\r\n";
+    dir.Write("quindarvel.cfg", config);
+    const std::string title = Sway() ? "sway" : "KDE Plasma";
+    const std::string listed = e2e::RunCheckProgram(g_check, dir.path(), {"--windows"}, {}).out;
+    EXPECT_EQ(listed.rfind("Top-level windows with a title on " + title + ", ", 0), 0u) << listed;
+    struct Row {
+        const char* name;
+        std::string forced;
+        int status;
+        std::string err;  // standard error's second line, the report's message
+    } rows[] = {
+        {"another desktop, not there", "x11", 1,
+         "QUINDARVEL_DESKTOP names X11, which this session doesn't reach: No X display to work "
+         "on: DISPLAY is not set."},
+        {"a desktop quindarvel doesn't know", "gnome", 1,
+         "QUINDARVEL_DESKTOP names no desktop quindarvel works on (gnome); it takes sway, kwin, "
+         "x11."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const e2e::CopyRun run = e2e::RunCopy(g_exe, config, {{"QUINDARVEL_DESKTOP", row.forced}});
+        EXPECT_EQ(run.status, row.status);
+        const std::size_t second = run.err.find('\n') + 1;
+        EXPECT_EQ(run.err.substr(second, run.err.find('\n', second) - second), row.err) << run.err;
+        EXPECT_EQ(fixture.Dump().rects, before.rects);
+    }
+    const e2e::CopyRun run =
+        e2e::RunCopy(g_exe, config, {{"QUINDARVEL_DESKTOP", Sway() ? "sway" : "kwin"}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fixture.Dump().rects[0], Zoomed(before.rects[0], 10));
 }
 
 TEST(Wayland, NoConfigurationTouchesNoDesktop) {

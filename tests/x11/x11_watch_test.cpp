@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "host/x11_manager_watch.h"
+#include "host/linux/x11/x11_manager_watch.h"
 
 namespace {
 

@@ -1,0 +1,61 @@
+// A desktop that the Linux build can work on (X11, sway, KWin): the window half of the
+// seam as an object, so that the one binary picks its desktop when it starts, as a
+// windowing library picks X11 or Wayland. Each operation keeps the contract of its
+// namesake in window_operations.h; handles are each host's own. The error box is not
+// a desktop's operation: it goes to standard error, and to the desktops whose row in
+// the table can show it. Each desktop's folder gives its row; the table
+// (linux_window_system.cpp) lists them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/seam_types.h"
+
+namespace quindarvel {
+
+class DesktopHost {
+public:
+    virtual ~DesktopHost() = default;
+
+    virtual void EnumWindows(EnumWindowsProc proc, void* context) = 0;
+    // The window's title as bytes (UTF-8 where the desktop says so); empty for a
+    // window without one or gone.
+    virtual const std::string& Title(WindowHandle window) = 0;
+    virtual void GetWindowRect(WindowHandle window, WindowRect* rect) = 0;
+    // kWsVisible, kWsMinimize and kWsMaximize as they apply; 0 for a window gone.
+    virtual std::int32_t Style(WindowHandle window) = 0;
+    // Tiled, full screen and a size it may bound, as the desktop says; nothing for a
+    // window gone.
+    virtual WindowStates States(WindowHandle window) = 0;
+    virtual WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
+                                          std::int32_t cx, std::int32_t cy) = 0;
+    virtual void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
+                              std::int32_t cy) = 0;
+    // Makes every placement asked for so far take effect. A host may hold placements
+    // until then (answering GetWindowRect with the rectangle asked for); it is called
+    // before the error box and at the end of the run.
+    virtual void Finish() {}
+};
+
+// A desktop as the table lists it; each field a desktop's own answer.
+struct DesktopRow {
+    const char* name;   // as QUINDARVEL_DESKTOP names it: "sway", "kwin", "x11"
+    const char* title;  // as messages name it: "sway", "KDE Plasma", "X11"
+    bool wayland;       // a Wayland compositor, which a Wayland session may run
+    // The desktop, connected, when the environment names it and it is there; nullptr
+    // when the environment doesn't name it. Raises EInOutError when it is named but
+    // doesn't answer as it should.
+    std::unique_ptr<DesktopHost> (*connect)();
+    // Why the environment names no such desktop, where there is more to say than that
+    // (a variable naming a socket nobody listens on); empty otherwise.
+    std::string (*absent)();
+    // Shows the error box on this desktop and waits for it to be dismissed; false where
+    // it can't be shown. nullptr for a desktop with no box of its own.
+    bool (*show_box)(const char* text, const char* title);
+    // Whether show_box would show it now.
+    bool (*can_show_box)();
+};
+
+}  // namespace quindarvel

@@ -1,0 +1,11 @@
+// KWin's row in the table of Linux desktops.
+#pragma once
+
+#include "host/linux/desktop_host.h"
+
+namespace quindarvel::kwin {
+
+// There when a Wayland session's bus has org.kde.KWin; no error box of its own.
+extern const DesktopRow kDesktop;
+
+}  // namespace quindarvel::kwin

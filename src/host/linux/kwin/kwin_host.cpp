@@ -1,0 +1,264 @@
+// The KWin host's bus work, through sd-bus. A script is written to a private folder,
+// loaded with org.kde.kwin.Scripting.loadScript under a name of the run's own, run
+// through its object, and unloaded once its report has come; the report is a call to
+// the host's own object, taken only from the connection that owns org.kde.KWin.
+// Every wait is bounded: a KWin that stops answering ends the run with a report.
+#include "host/linux/kwin/kwin_host.h"
+
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "base/failure.h"
+#include "host/linux/session_bus.h"
+#include "host/linux/session_env.h"
+
+namespace quindarvel::kwin {
+namespace {
+
+constexpr const char* kKWin = "org.kde.KWin";
+constexpr auto kPatience = std::chrono::seconds(5);
+// How long a window is given to take a placed rectangle, and how long it must hold
+// still at another one (a minimum size, size steps) for that to be its answer.
+constexpr auto kPlacing = std::chrono::seconds(1);
+constexpr auto kStill = std::chrono::milliseconds(60);
+
+std::string kwin_owner;  // the unique name of the connection that owns org.kde.KWin
+
+[[noreturn]] void Unanswered(const std::string& what) {
+    RaiseFailure(FailureKind::EInOutError, "KWin did not " + what);
+}
+
+// The bus callback for the host's own object: a script's report.
+int OnReport(sd_bus_message* message, void* report, sd_bus_error*) {
+    if (!sd_bus_message_is_method_call(message, kReportInterface, kReportMethod)) return 0;
+    const char* sender = sd_bus_message_get_sender(message);
+    const char* text = nullptr;
+    if (sender == nullptr || kwin_owner != sender || sd_bus_message_read(message, "s", &text) < 0 ||
+        text == nullptr) {
+        return sd_bus_reply_method_errorf(message, SD_BUS_ERROR_ACCESS_DENIED, "not from KWin");
+    }
+    auto* r = static_cast<ScriptReport*>(report);
+    r->text = text;
+    r->arrived = true;
+    return sd_bus_reply_method_return(message, "");
+}
+
+}  // namespace
+
+std::unique_ptr<Host> Host::Connect() {
+    sd_bus* bus = nullptr;
+    if (sd_bus_open_user(&bus) < 0) return nullptr;
+    sd_bus_set_method_call_timeout(bus, std::chrono::microseconds(kPatience).count());
+    // In a session that calls itself Plasma, a KWin not on the bus yet is still starting
+    // (at sign-in, say): it is waited for, within the patience, and not passed over.
+    const bool plasma = SessionOf("KDE");
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    try {
+        for (;;) {
+            kwin_owner = bus::NameOwner(bus, kKWin, kPatience);
+            if (!kwin_owner.empty() || !plasma) break;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                RaiseFailure(FailureKind::EInOutError,
+                             "KWin did not appear on the session bus (org.kde.KWin) within " +
+                                 std::to_string(std::chrono::seconds(kPatience).count()) +
+                                 " seconds, though this is a Plasma session");
+            }
+            usleep(50000);
+        }
+    } catch (...) {
+        sd_bus_flush_close_unref(bus);
+        throw;
+    }
+    if (kwin_owner.empty()) {
+        sd_bus_flush_close_unref(bus);
+        return nullptr;
+    }
+    return std::unique_ptr<Host>(new Host(bus));
+}
+
+Host::Host(sd_bus* bus) : bus_(bus) {
+    const char* unique = nullptr;
+    if (sd_bus_get_unique_name(bus_, &unique) >= 0 && unique != nullptr) service_ = unique;
+    sd_bus_add_object(bus_, nullptr, kReportPath, OnReport, &report_);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string pattern = std::string(runtime != nullptr && *runtime != '\0' ? runtime : "/tmp") +
+                          "/quindarvel-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
+}
+
+Host::~Host() {
+    if (!folder_.empty()) rmdir(folder_.c_str());
+    sd_bus_flush_close_unref(bus_);
+}
+
+std::vector<Window> Host::Run(const std::string& script) {
+    if (folder_.empty()) Unanswered("get a script: no folder could be made for it");
+    const int number = scripts_run_++;
+    const std::string path = folder_ + "/" + std::to_string(number) + ".js";
+    const std::string name =
+        "quindarvel-" + std::to_string(getpid()) + "-" + std::to_string(number);
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        const bool written = std::fwrite(script.data(), 1, script.size(), file) == script.size();
+        if (std::fclose(file) != 0 || !written) Unanswered("get a script: it could not be written");
+    } else {
+        Unanswered("get a script: it could not be written");
+    }
+    report_.arrived = false;
+    std::int32_t id = -1;
+    bool ran = bus::Call(bus_, kKWin, "/Scripting", "org.kde.kwin.Scripting", "loadScript", "ss",
+                         &id, path.c_str(), name.c_str()) &&
+               id >= 0;
+    if (ran) {
+        const std::string kwin5 = "/" + std::to_string(id);
+        const std::string kwin6 = "/Scripting/Script" + std::to_string(id);
+        if (paths_known_) {
+            ran = bus::Call(bus_, kKWin, kwin6_paths_ ? kwin6 : kwin5, "org.kde.kwin.Script", "run",
+                            "", nullptr);
+        } else {
+            ran = bus::Call(bus_, kKWin, kwin5, "org.kde.kwin.Script", "run", "", nullptr);
+            kwin6_paths_ = !ran;
+            if (!ran)
+                ran = bus::Call(bus_, kKWin, kwin6, "org.kde.kwin.Script", "run", "", nullptr);
+            paths_known_ = ran;
+        }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (ran && !report_.arrived) {
+        const int r = sd_bus_process(bus_, nullptr);
+        if (r < 0) break;
+        if (r > 0) continue;
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) break;
+        sd_bus_wait(bus_, std::chrono::duration_cast<std::chrono::microseconds>(left).count());
+    }
+    bus::Call(bus_, kKWin, "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s", nullptr,
+              name.c_str());
+    std::remove(path.c_str());
+    if (!ran) Unanswered("run quindarvel's script (org.kde.kwin.Scripting)");
+    if (!report_.arrived) Unanswered("report back from quindarvel's script in time");
+    auto windows = ReadReport(report_.text);
+    if (!windows) Unanswered("report the windows in a form quindarvel reads");
+    return std::move(*windows);
+}
+
+void Host::Take(const std::vector<Window>& windows) {
+    windows_.clear();
+    for (const Window& w : windows) {
+        auto [it, added] =
+            handles_.try_emplace(w.id, static_cast<WindowHandle>(handles_.size() + 1));
+        if (added) ids_.push_back(w.id);
+        windows_[it->second] = w;
+    }
+}
+
+const Window* Host::Find(WindowHandle window) const {
+    const auto it = windows_.find(window);
+    return it != windows_.end() ? &it->second : nullptr;
+}
+
+void Host::EnumWindows(EnumWindowsProc proc, void* context) {
+    const std::vector<Window> windows = Run(ListScript(service_));
+    Take(windows);
+    for (const Window& w : windows) {
+        if (!proc(handles_.at(w.id), context)) break;
+    }
+}
+
+const std::string& Host::Title(WindowHandle window) {
+    static const std::string none;
+    const Window* w = Find(window);
+    return w != nullptr ? w->title : none;
+}
+
+void Host::GetWindowRect(WindowHandle window, WindowRect* rect) {
+    const Window* w = Find(window);
+    if (w == nullptr) return;
+    *rect = held_.Rect(window).value_or(w->outer);
+}
+
+std::int32_t Host::Style(WindowHandle window) {
+    const Window* w = Find(window);
+    if (w == nullptr) return 0;
+    std::uint32_t style = w->minimized ? kWsMinimize : kWsVisible;
+    if (w->maximized) style |= kWsMaximize;
+    return static_cast<std::int32_t>(style);
+}
+
+WindowStates Host::States(WindowHandle window) {
+    const Window* w = Find(window);
+    if (w == nullptr) return {};
+    // Every window's size is held to its program's limits (a terminal's cells too).
+    return {false, w->fullscreen, true};
+}
+
+// KWin gives a window the frame geometry a script sets, as it is set.
+WindowRect Host::RectAfterPlacement(WindowHandle, std::int32_t x, std::int32_t y, std::int32_t cx,
+                                    std::int32_t cy) {
+    return PlacedRect(x, y, cx, cy);
+}
+
+void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
+                        std::int32_t cy) {
+    if (Find(window) != nullptr) {
+        held_.Hold({window, x, y, cx, cy, RectAfterPlacement(window, x, y, cx, cy)});
+    }
+}
+
+void Host::Place(const std::vector<HeldPlacement>& held) {
+    std::vector<Placement> placements;
+    for (const HeldPlacement& p : held) {
+        placements.push_back({ids_.at(p.window - 1), p.x, p.y, p.cx, p.cy});
+    }
+    Take(Run(PlaceScript(service_, placements)));
+    // Until every window shows its rectangle, or holds still at another one (a minimum
+    // size, size steps), or is gone.
+    const auto start = std::chrono::steady_clock::now();
+    std::unordered_map<WindowHandle, WindowRect> last;
+    auto still_since = start;
+    for (;;) {
+        std::unordered_map<WindowHandle, WindowRect> now;
+        bool placed = true;
+        for (const HeldPlacement& p : held) {
+            const Window* w = Find(p.window);
+            if (w == nullptr) continue;
+            now[p.window] = w->outer;
+            placed = placed && w->outer == p.leaves;
+        }
+        if (placed) return;
+        const auto at = std::chrono::steady_clock::now();
+        if (now != last) {
+            last = std::move(now);
+            still_since = at;
+        } else if (at - still_since >= kStill) {
+            return;
+        }
+        if (at - start >= kPlacing) return;
+        usleep(2000);
+        Take(Run(ListScript(service_)));
+    }
+}
+
+// A window granted another size than asked (its program's minimum, say) is placed once
+// more, at that size, centred where the rules put it: KWin keeps the top-left corner
+// asked for, and the program answers the size in its own time, which the wait above
+// has seen.
+void Host::Finish() {
+    const std::vector<HeldPlacement> held = held_.Release();
+    if (held.empty()) return;
+    Place(held);
+    std::vector<HeldPlacement> again;
+    for (const HeldPlacement& p : held) {
+        const Window* w = Find(p.window);
+        if (w == nullptr) continue;
+        if (const auto centred = CentredOnGranted(p, w->outer)) again.push_back(*centred);
+    }
+    if (!again.empty()) Place(again);
+}
+
+}  // namespace quindarvel::kwin

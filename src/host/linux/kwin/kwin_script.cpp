@@ -1,0 +1,139 @@
+// The KWin scripts' text and their reports. Strings put into a script are JSON
+// literals, which JavaScript reads as its own, so no title or name can break out of
+// its quotes. A report is read by ReadJsonBytes, so a title is kept as the bytes sent;
+// an item that is not a window (not an object, no string id) is passed over, the
+// others kept. A geometry is reported in whole pixels, as KWin 6's fractional one would
+// be rounded by any program placing windows by the pixel: each edge is rounded from
+// KWin's own numbers (the right one from x + width), so no edge moves by the rounding
+// of another, and an exact half rounds up, toward the right and the bottom, so that a
+// window of whole size keeps its size wherever it sits (rounding half away from zero
+// would widen one at x = -10.5 by a pixel, and not one at 10.5). An edge beyond the
+// 32-bit range stops at its end.
+#include "host/linux/kwin/kwin_script.h"
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "host/linux/json_bytes.h"
+
+namespace quindarvel::kwin {
+namespace {
+
+using nlohmann::json;
+
+// The windows top first, and how to report them: shared by both scripts.
+constexpr const char* kListing = R"js(
+function quindarvelWindows() {
+    var list;
+    if (typeof workspace.windowList === "function") {
+        list = workspace.stackingOrder.slice();
+    } else {
+        list = workspace.clientList().slice();
+        list.sort(function (a, b) { return a.stackingOrder - b.stackingOrder; });
+    }
+    var out = [];
+    for (var i = list.length - 1; i >= 0; --i) {
+        var w = list[i];
+        if (!w || w.specialWindow || w.deleted) continue;
+        var g = w.frameGeometry;
+        // Neither KWin 5 nor 6 gives scripts a window's maximize state: a window that
+        // fills the area KWin maximizes it to is taken as maximized.
+        var maximized = false;
+        try {
+            var a = workspace.clientArea(KWin.MaximizeArea, w);
+            maximized = !w.fullScreen && a.x === g.x && a.y === g.y && a.width === g.width &&
+                        a.height === g.height;
+        } catch (e) {
+        }
+        out.push({id: String(w.internalId), title: String(w.caption), x: g.x, y: g.y,
+                  width: g.width, height: g.height, minimized: !!w.minimized,
+                  maximized: maximized, fullscreen: !!w.fullScreen});
+    }
+    return out;
+}
+function quindarvelReport(service) {
+    callDBus(service, "/quindarvel", "org.quindarvel.Report", "Report",
+             JSON.stringify(quindarvelWindows()));
+}
+)js";
+
+// A coordinate, 0 when absent or of another kind.
+double Coordinate(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+std::int32_t Pixel(double v) {
+    if (std::isnan(v)) return 0;
+    double whole = std::floor(v);
+    if (v - whole >= 0.5) whole += 1;  // exact for every double, unlike floor(v + 0.5)
+    constexpr double low = std::numeric_limits<std::int32_t>::min();
+    constexpr double high = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(whole < low ? low : whole > high ? high : whole);
+}
+
+// A JavaScript string literal. A byte that is not UTF-8 (no id or name KWin gives holds
+// one, but a report's bytes are kept as they came) reads as U+FFFD instead of throwing.
+std::string Literal(std::string_view text) {
+    return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+bool Flag(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_boolean() && it->get<bool>();
+}
+
+}  // namespace
+
+std::string ListScript(std::string_view service) {
+    return std::string(kListing) + "quindarvelReport(" + Literal(service) + ");\n";
+}
+
+std::string PlaceScript(std::string_view service, const std::vector<Placement>& placements) {
+    std::string geometries;
+    for (const Placement& p : placements) {
+        geometries += "    " + Literal(p.id) + ": {x: " + std::to_string(p.x) +
+                      ", y: " + std::to_string(p.y) + ", width: " + std::to_string(p.cx) +
+                      ", height: " + std::to_string(p.cy) + "},\n";
+    }
+    return std::string(kListing) + "var quindarvelPlaced = {\n" + geometries + "};\n" +
+           R"js((function () {
+    var list = typeof workspace.windowList === "function" ? workspace.windowList()
+                                                          : workspace.clientList();
+    for (var i = 0; i < list.length; ++i) {
+        var id = String(list[i].internalId);
+        if (Object.prototype.hasOwnProperty.call(quindarvelPlaced, id)) {
+            list[i].frameGeometry = quindarvelPlaced[id];
+        }
+    }
+})();
+)js" + "quindarvelReport(" +
+           Literal(service) + ");\n";
+}
+
+std::optional<std::vector<Window>> ReadReport(std::string_view text) {
+    const std::optional<json> report = ReadJsonBytes(text);
+    if (!report || !report->is_array()) return std::nullopt;
+    std::vector<Window> windows;
+    for (const json& item : *report) {
+        if (!item.is_object()) continue;
+        const auto id = item.find("id");
+        if (id == item.end() || !id->is_string()) continue;
+        Window w;
+        w.id = id->get<std::string>();
+        if (const auto title = item.find("title"); title != item.end() && title->is_string()) {
+            w.title = title->get<std::string>();
+        }
+        const double x = Coordinate(item, "x"), y = Coordinate(item, "y");
+        w.outer = {Pixel(x), Pixel(y), Pixel(x + Coordinate(item, "width")),
+                   Pixel(y + Coordinate(item, "height"))};
+        w.minimized = Flag(item, "minimized");
+        w.maximized = Flag(item, "maximized");
+        w.fullscreen = Flag(item, "fullscreen");
+        windows.push_back(std::move(w));
+    }
+    return windows;
+}
+
+}  // namespace quindarvel::kwin

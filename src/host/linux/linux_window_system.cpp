@@ -1,0 +1,223 @@
+// The window half of the seam on Linux: the desktop is picked from a table on the
+// first window operation (so a run without a configuration file touches none) and
+// held for the run by one owner, which makes its held placements and ends it once, at
+// exit. Each row decides from its own environment whether its desktop is there, in
+// the table's order: sway when SWAYSOCK names a socket that answers; KDE Plasma's KWin
+// when a Wayland session's bus has org.kde.KWin; else the X display (an X11 session,
+// or the Xwayland windows of another compositor). QUINDARVEL_DESKTOP names one row to
+// take instead. The error box goes to standard error, then to the session's
+// notification service where it has one, then to the first row that can show it.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "base/failure.h"
+#include "host/linux/desktop_host.h"
+#include "host/linux/kwin/kwin_desktop.h"
+#include "host/linux/notification.h"
+#include "host/linux/sway/sway_desktop.h"
+#include "host/linux/x11/x11_desktop.h"
+#include "host/window_operations.h"
+
+namespace quindarvel {
+namespace {
+
+// The desktops, in the order they are tried: a Wayland compositor before the X display
+// that may stand beside it.
+const DesktopRow* const kDesktops[] = {&sway::kDesktop, &kwin::kDesktop, &x11::kDesktop};
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Why no row found its desktop: in a Wayland session, what a compositor's row says of
+// its absence or else which compositors quindarvel works with, and that no X display
+// stands beside it; elsewhere, what the X11 row says.
+std::string NoDesktop() {
+    std::string wayland_titles, why;
+    std::size_t compositors = 0;
+    for (const DesktopRow* row : kDesktops) {
+        if (row->wayland) ++compositors;
+    }
+    std::size_t listed = 0;
+    for (const DesktopRow* row : kDesktops) {
+        const std::string absent = row->absent();
+        if (row->wayland) {
+            if (why.empty()) why = absent;
+            ++listed;
+            if (listed > 1) wayland_titles += listed == compositors ? " and " : ", ";
+            wayland_titles += row->title;
+        } else if (!Set("WAYLAND_DISPLAY") && !absent.empty()) {
+            return absent;
+        }
+    }
+    if (!Set("WAYLAND_DISPLAY")) return "No desktop to work on";
+    if (why.empty()) {
+        why = "This Wayland desktop lets no program place another's windows (" + wayland_titles +
+              " do)";
+    }
+    return why + ", and there is no X display to work on";
+}
+
+// The row whose desktop was picked.
+const DesktopRow* picked_row = nullptr;
+
+std::unique_ptr<DesktopHost> Pick() {
+    if (const char* forced = std::getenv("QUINDARVEL_DESKTOP"); forced != nullptr && *forced) {
+        std::string names;
+        for (const DesktopRow* row : kDesktops) {
+            names += names.empty() ? "" : ", ";
+            names += row->name;
+            if (std::strcmp(row->name, forced) != 0) continue;
+            if (std::unique_ptr<DesktopHost> host = row->connect()) {
+                picked_row = row;
+                return host;
+            }
+            const std::string absent = row->absent();
+            RaiseFailure(FailureKind::EInOutError, "QUINDARVEL_DESKTOP names " +
+                                                       std::string(row->title) +
+                                                       ", which this session doesn't reach" +
+                                                       (absent.empty() ? "" : ": " + absent));
+        }
+        RaiseFailure(FailureKind::EInOutError,
+                     "QUINDARVEL_DESKTOP names no desktop quindarvel "
+                     "works on (" +
+                         std::string(forced) + "); it takes " + names);
+    }
+    for (const DesktopRow* row : kDesktops) {
+        if (std::unique_ptr<DesktopHost> host = row->connect()) {
+            picked_row = row;
+            return host;
+        }
+    }
+    RaiseFailure(FailureKind::EInOutError, NoDesktop());
+}
+
+// The run's desktop, from its pick to the end of the process.
+std::unique_ptr<DesktopHost> picked;
+
+// The line the next report adds after its text: where in the configuration it lies.
+std::string report_detail;
+
+// The placements the desktop held; false, with the failure's message, when it stopped
+// answering first.
+bool FinishDesktop(std::string* problem) {
+    if (picked == nullptr) return true;
+    // Whatever is thrown: the process is ending, and nothing may end it by a signal.
+    try {
+        picked->Finish();
+        return true;
+    } catch (...) {
+        *problem = CurrentFailure().message;
+        return false;
+    }
+}
+
+// At the end of the run, after its report: a desktop that stopped answering before the
+// held placements were made still ends the run with status 1. Then the desktop is let
+// go, once.
+void EndDesktop() {
+    std::string problem;
+    const bool finished = FinishDesktop(&problem);
+    picked.reset();
+    if (!finished) {
+        std::fprintf(stderr, "%s.\n", problem.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+DesktopHost& Desktop() {
+    if (picked == nullptr) {
+        picked = Pick();
+        std::atexit(EndDesktop);
+    }
+    return *picked;
+}
+
+}  // namespace
+
+namespace WindowSystem {
+
+void EnumWindows(EnumWindowsProc proc, void* context) { Desktop().EnumWindows(proc, context); }
+
+std::int32_t GetWindowTextLengthA(WindowHandle window) {
+    const std::string& title = Desktop().Title(window);
+    return static_cast<std::int32_t>(std::min<std::size_t>(title.size(), INT32_MAX - 1));
+}
+
+std::int32_t GetWindowTextA(WindowHandle window, char* buf, std::int32_t size) {
+    if (size <= 0) return 0;
+    const std::string& title = Desktop().Title(window);
+    const std::size_t copied = std::min(title.size(), static_cast<std::size_t>(size) - 1);
+    std::memcpy(buf, title.data(), copied);
+    buf[copied] = '\0';
+    return static_cast<std::int32_t>(copied);
+}
+
+void GetWindowRect(WindowHandle window, WindowRect* rect) { Desktop().GetWindowRect(window, rect); }
+
+WindowStates GetWindowStates(WindowHandle window) { return Desktop().States(window); }
+
+std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index) {
+    if (index != kGwlStyle) return 0;
+    return Desktop().Style(window);
+}
+
+WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
+                              std::int32_t cy) {
+    return Desktop().RectAfterPlacement(window, x, y, cx, cy);
+}
+
+void SetWindowPos(WindowHandle window, WindowHandle, std::int32_t x, std::int32_t y,
+                  std::int32_t cx, std::int32_t cy, std::uint32_t) {
+    Desktop().SetWindowPos(window, x, y, cx, cy);
+}
+
+void MessageBoxA(WindowHandle, const char* text, const char* title, std::uint32_t) {
+    // What the entries before the failure did is seen while the box waits; a desktop
+    // that stopped answering meanwhile adds nothing to this report.
+    std::string problem;
+    FinishDesktop(&problem);
+    std::fprintf(stderr, "%s\n", text);
+    if (!report_detail.empty()) std::fprintf(stderr, "%s\n", report_detail.c_str());
+    std::fflush(stderr);
+    // Before the dialog, which waits for the user: a run bound to a key on a Wayland
+    // desktop often has no terminal and no X display, and this is all it shows.
+    try {
+        notification::Show(title, report_detail.empty() ? std::string(text)
+                                                        : std::string(text) + "\n" + report_detail);
+    } catch (...) {  // no memory left for the body
+    }
+    for (const DesktopRow* row : kDesktops) {
+        if (row->show_box != nullptr && row->show_box(text, title)) break;
+    }
+}
+
+void SetReportDetail(const char* detail) {
+    try {
+        report_detail = detail;
+    } catch (...) {
+        report_detail.clear();
+    }
+}
+
+const char* GetDesktopName() {
+    Desktop();
+    return picked_row->title;
+}
+
+ReportPlaces GetReportPlaces() {
+    bool box = false;
+    for (const DesktopRow* row : kDesktops) {
+        box = box || (row->can_show_box != nullptr && row->can_show_box());
+    }
+    return {false, true, notification::Reachable(), box};
+}
+
+}  // namespace WindowSystem
+}  // namespace quindarvel

@@ -1,0 +1,27 @@
+// The session bus as the Linux desktops use it, through sd-bus: who owns a service's
+// name, and a method call on a service, each bounded by the connection's method-call
+// timeout. Shared so that a desktop reached over the bus (KWin now) takes the service
+// as a parameter instead of a copy of this plumbing.
+#pragma once
+
+#include <systemd/sd-bus.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace quindarvel::bus {
+
+// The unique name of the connection that owns `service`; empty when none does. A bus
+// that takes the question and doesn't answer it within `patience` (the connection's
+// timeout) raises EInOutError naming the service: something may be starting behind it,
+// and the run reports it rather than passing the desktop over.
+std::string NameOwner(sd_bus* bus, const char* service, std::chrono::seconds patience);
+
+// Calls `method` of `service`; true when it answered without an error. Takes up to two
+// string arguments, as `types` says; an int32 answer goes to *answer when given.
+bool Call(sd_bus* bus, const char* service, const std::string& path, const char* interface,
+          const char* method, const char* types, std::int32_t* answer, const char* first = nullptr,
+          const char* second = nullptr);
+
+}  // namespace quindarvel::bus

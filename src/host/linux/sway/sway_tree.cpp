@@ -1,0 +1,128 @@
+// Reading sway's tree. A window is a leaf container (no child nodes) of type "con" or
+// "floating_con"; its outer rectangle is its rect widened upward by its title bar
+// (deco_rect's height: sway keeps the title bar out of rect), so that a rectangle read
+// and a rectangle asked for with "resize set" and "move absolute position" are the same
+// thing. The tree is read by ReadJsonBytes, so that a title is the bytes the client
+// set, UTF-8 or not. A node that is not such a container (not an object, no id, ...)
+// is passed over, its siblings kept; numbers are bounded as they are read, so that no
+// sum of them can overflow.
+#include "host/linux/sway/sway_tree.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "host/linux/json_bytes.h"
+
+namespace quindarvel::sway {
+namespace {
+
+using nlohmann::json;
+
+// An integer field, 0 when absent or of another kind. Its bound lies far outside both
+// the ids' and the coordinates' ranges, and three bounded numbers add up within 64 bits.
+std::int64_t Number(const json& object, const char* key) {
+    constexpr std::int64_t bound = std::int64_t{1} << 40;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer()) return 0;
+    const std::int64_t value = it->get<std::int64_t>();
+    return value < -bound ? -bound : value > bound ? bound : value;
+}
+
+std::int32_t Coordinate(std::int64_t value) {
+    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(value < low ? low : value > high ? high : value);
+}
+
+const json& Children(const json& node, const char* key) {
+    static const json none = json::array();
+    const auto it = node.find(key);
+    return it != node.end() && it->is_array() ? *it : none;
+}
+
+std::optional<Window> AsWindow(const json& node, bool floating) {
+    const std::int64_t id = Number(node, "id");
+    if (id <= 0 || id > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    Window w;
+    w.id = static_cast<std::uint32_t>(id);
+    if (const auto name = node.find("name"); name != node.end() && name->is_string()) {
+        w.title = name->get<std::string>();
+    }
+    const json& rect = node.contains("rect") ? node["rect"] : json::object();
+    const json& deco = node.contains("deco_rect") ? node["deco_rect"] : json::object();
+    const std::int64_t bar = Number(deco, "height");
+    const std::int64_t x = Number(rect, "x"), y = Number(rect, "y") - bar;
+    w.outer = {Coordinate(x), Coordinate(y), Coordinate(x + Number(rect, "width")),
+               Coordinate(y + bar + Number(rect, "height"))};
+    w.floating = floating;
+    const auto visible = node.find("visible");
+    w.visible = visible != node.end() && visible->is_boolean() && visible->get<bool>();
+    w.fullscreen = Number(node, "fullscreen_mode") != 0;
+    return w;
+}
+
+// The leaves below node, in the tree's order; all of them tiled, or floating when node
+// is itself a floating window.
+void Leaves(const json& node, bool floating, std::vector<Window>& out) {
+    const json& nodes = Children(node, "nodes");
+    if (nodes.empty()) {
+        if (auto w = AsWindow(node, floating)) out.push_back(std::move(*w));
+        return;
+    }
+    for (const json& child : nodes) Leaves(child, false, out);
+}
+
+// sway calls a window visible only where it can be seen: on a workspace shown now, and
+// not covered by a full-screen window or by another tab. A workspace with any window
+// sway calls visible is shown, and all of its windows with it.
+void Workspace(const json& workspace, std::vector<Window>& out) {
+    const std::size_t first = out.size();
+    const json& floating = Children(workspace, "floating_nodes");
+    for (auto it = floating.rbegin(); it != floating.rend(); ++it) Leaves(*it, true, out);
+    for (const json& child : Children(workspace, "nodes")) Leaves(child, false, out);
+    const bool shown = std::any_of(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                                   [](const Window& w) { return w.visible; });
+    for (std::size_t i = first; i < out.size(); ++i) out[i].visible = shown;
+}
+
+void Walk(const json& node, std::vector<Window>& out) {
+    const auto type = node.find("type");
+    if (type != node.end() && *type == "workspace") {
+        Workspace(node, out);
+        return;
+    }
+    for (const json& child : Children(node, "nodes")) {
+        // sway's own output holding the scratchpad: hidden windows a user summons.
+        const auto name = child.find("name");
+        if (name != child.end() && *name == "__i3") continue;
+        Walk(child, out);
+    }
+}
+
+}  // namespace
+
+std::vector<Window> WindowsTopDown(std::string_view tree_json) {
+    const std::optional<json> tree = ReadJsonBytes(tree_json);
+    std::vector<Window> out;
+    if (tree && tree->is_object()) Walk(*tree, out);
+    return out;
+}
+
+std::string PlaceCommand(std::uint32_t id, std::int32_t x, std::int32_t y, std::int32_t cx,
+                         std::int32_t cy) {
+    // sway reads a size of 0 as "leave this one as it is"; the smallest size is asked
+    // for instead, and sway's minimum for floating windows applies.
+    if (cx < 1) cx = 1;
+    if (cy < 1) cy = 1;
+    return "[con_id=" + std::to_string(id) + "] resize set width " + std::to_string(cx) +
+           " px height " + std::to_string(cy) + " px, move absolute position " + std::to_string(x) +
+           " px " + std::to_string(y) + " px";
+}
+
+WindowRect PlacedOuter(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
+    return PlacedRect(x, y, cx < 1 ? 1 : cx, cy < 1 ? 1 : cy);
+}
+
+}  // namespace quindarvel::sway

@@ -1,0 +1,46 @@
+// X11's row: the environment's DISPLAY decides, and the dialog is the error box.
+#include "host/linux/x11/x11_desktop.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "base/failure.h"
+#include "host/linux/x11/x11_host.h"
+
+namespace quindarvel::x11 {
+namespace {
+
+bool Named() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+std::unique_ptr<DesktopHost> Connect() {
+    if (!Named()) return nullptr;
+    std::string problem;
+    std::unique_ptr<Host> host = Host::Connect(&problem);
+    if (host == nullptr) RaiseFailure(FailureKind::EInOutError, problem);
+    return host;
+}
+
+std::string Absent() { return Named() ? "" : "No X display to work on: DISPLAY is not set"; }
+
+bool ShowBox(const char* text, const char* title) {
+    if (!Named()) return false;
+    std::string problem;
+    const std::unique_ptr<Host> host = Host::Connect(&problem);
+    if (host == nullptr) return false;
+    host->ShowDialog(text, title);
+    return true;
+}
+
+bool CanShowBox() {
+    std::string problem;
+    return Named() && Host::Connect(&problem) != nullptr;
+}
+
+}  // namespace
+
+const DesktopRow kDesktop = {"x11", "X11", false, Connect, Absent, ShowBox, CanShowBox};
+
+}  // namespace quindarvel::x11

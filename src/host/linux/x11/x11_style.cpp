@@ -1,0 +1,49 @@
+// The X11 host's answer to the style query, which only the check program makes: a
+// window is visible when it is viewable (mapped, with every ancestor mapped: under a
+// window manager its frame too), minimized when its ICCCM state is iconic or its EWMH
+// state hidden, and maximized when its EWMH state is maximized both ways; full screen
+// when its EWMH state says so.
+#include "host/linux/x11/x11_style.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/seam_types.h"
+
+namespace quindarvel::x11 {
+
+WindowState ReadWindowState(Display& d, xcb_window_t window) {
+    xcb_connection_t* c = d.connection;
+    auto attributes = xcb_get_window_attributes(c, window);
+    auto icccm = AskProperty(d, window, d.atoms[kWmState], d.atoms[kWmState], 2);
+    auto ewmh = AskProperty(d, window, d.atoms[kNetWmState], XCB_ATOM_ATOM, 64);
+    Owned attr(xcb_get_window_attributes_reply(c, attributes, nullptr));
+    Owned state(xcb_get_property_reply(c, icccm, nullptr));
+    Owned net(xcb_get_property_reply(c, ewmh, nullptr));
+    if (!attr) return {};  // gone
+    std::uint32_t style = 0;
+    if (attr->map_state == XCB_MAP_STATE_VIEWABLE) style |= kWsVisible;
+    constexpr std::uint32_t kIconicState = 3;
+    if (state && state->format == 32 && xcb_get_property_value_length(state.reply) >= 4 &&
+        *static_cast<const std::uint32_t*>(xcb_get_property_value(state.reply)) == kIconicState) {
+        style |= kWsMinimize;
+    }
+    std::vector<xcb_atom_t> flags;
+    if (net && net->format == 32) {
+        const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(net.reply));
+        flags.assign(data, data + xcb_get_property_value_length(net.reply) / 4);
+    }
+    const auto has = [&flags](xcb_atom_t atom) {
+        return atom != XCB_NONE && std::find(flags.begin(), flags.end(), atom) != flags.end();
+    };
+    if (has(d.atoms[kNetWmStateHidden])) style |= kWsMinimize;
+    if (has(d.atoms[kNetWmStateMaximizedVert]) && has(d.atoms[kNetWmStateMaximizedHorz])) {
+        style |= kWsMaximize;
+    }
+    WindowState read;
+    read.style = static_cast<std::int32_t>(style);
+    read.states.full_screen = has(d.atoms[kNetWmStateFullscreen]);
+    return read;
+}
+
+}  // namespace quindarvel::x11
