@@ -473,10 +473,10 @@ TEST_F(CheckProgram, ListsTheWindowsInLookupOrder) {
     std::vector<std::size_t> listed;
     const std::string one =
         "\"title\":\"qv-list one\",\"hidden\":false,\"minimized\":false,"
-        "\"maximized\":false,\"rect\":[100,100,300,200]";
+        "\"maximized\":false,\"full_screen\":false,\"tiled\":false,\"rect\":[100,100,300,200]";
     const std::string two =
         "\"title\":\"qv-list two\",\"hidden\":true,\"minimized\":false,"
-        "\"maximized\":false,\"rect\":[500,100,800,200]";
+        "\"maximized\":false,\"full_screen\":false,\"tiled\":false,\"rect\":[500,100,800,200]";
     const std::size_t at_one = check.out.find(one), at_two = check.out.find(two);
     ASSERT_NE(at_one, std::string::npos) << check.out;
     ASSERT_NE(at_two, std::string::npos) << check.out;
