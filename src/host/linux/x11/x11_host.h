@@ -1,6 +1,6 @@
-// The X11 host: everything it holds for a run in one object, built when a window
-// operation first needs the display (never before, so a run without a configuration
-// file touches no display) and taken down at exit.
+// The X11 host: everything it holds for a run in one object, built when the table
+// picks X11 (on a window operation's first need of the desktop, never before, so a run
+// without a configuration file touches no display) and let go by the desktop's owner.
 #pragma once
 
 #include <xcb/xcb.h>
