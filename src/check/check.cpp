@@ -78,18 +78,13 @@ Report CheckConfiguration(const std::string& path, TitleEncoding titles) {
             EntryReport shown{
                 at.lines.pattern_line, entry.pattern, entry.percentage, 0, {}, {}, {}};
             if (!desktop) desktop = Desktop::Read();
-            // As FindTargetWindow matches: the last window whose upper-cased title holds
-            // the upper-cased pattern.
+            // The run's lookup rule itself, over the titles read once for all entries.
             std::string pattern = entry.pattern;
             AsciiUpper(pattern);
-            const TitleSearch search(pattern);
-            const TitledWindow* last = nullptr;
-            for (std::size_t i = 0; i < desktop->windows.size(); ++i) {
-                if (!search.In(desktop->upper[i])) continue;
-                ++shown.matches;
-                last = &desktop->windows[i];
-            }
-            if (last != nullptr) {
+            const TitleMatches found = FindLastMatch(desktop->upper, pattern);
+            shown.matches = found.matches;
+            if (found.last) {
+                const TitledWindow* last = &desktop->windows[*found.last];
                 WindowRect rect;
                 WindowSystem::GetWindowRect(last->window, &rect);
                 if (const auto it = placed.find(last->window); it != placed.end()) {
