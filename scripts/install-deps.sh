@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs, on a Debian machine, what building and testing quindarvel needs: the
 # native toolchain with GoogleTest, MinGW-w64 for both Windows targets, Wine (32- and
-# 64-bit), Xvfb, XCB, xterm and the window managers of the X11 tests, sd-bus and a JSON
-# library for the Wayland desktops, sway, KWin and GTK for their tests, and any
+# 64-bit), Xvfb, XCB, xterm and the window managers of the X11 tests, sd-bus for the
+# Wayland desktops, a header-only JSON library (the check's report on every platform,
+# and what the Wayland desktops answer), sway, KWin and GTK for their tests, and any
 # further packages named on the command line. Packages already present are left
 # alone; nothing is fetched then.
 set -euo pipefail

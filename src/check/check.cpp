@@ -5,13 +5,11 @@
 // from there, as in a run.
 #include "check/check.h"
 
-#include <algorithm>
 #include <map>
 #include <string>
-#include <string_view>
 
 #include "base/failure.h"
-#include "check/check_format.h"
+#include "check/check_hints.h"
 #include "config/config_reader.h"
 #include "run/failure_place.h"
 #include "run/failure_report.h"
@@ -21,8 +19,6 @@
 
 namespace quindarvel::check {
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 WindowInfo Describe(WindowHandle window, std::string title, const WindowRect& rect) {
     const auto style = static_cast<std::uint32_t>(WindowSystem::GetWindowLongA(window, kGwlStyle));
@@ -78,18 +74,13 @@ Report CheckConfiguration(const std::string& path, TitleEncoding titles) {
             EntryReport shown{
                 at.lines.pattern_line, entry.pattern, entry.percentage, 0, {}, {}, {}};
             if (!desktop) desktop = Desktop::Read();
-            // As FindTargetWindow matches: the last window whose upper-cased title holds
-            // the upper-cased pattern.
+            // The run's lookup rule itself, over the titles read once for all entries.
             std::string pattern = entry.pattern;
             AsciiUpper(pattern);
-            const TitleSearch search(pattern);
-            const TitledWindow* last = nullptr;
-            for (std::size_t i = 0; i < desktop->windows.size(); ++i) {
-                if (!search.In(desktop->upper[i])) continue;
-                ++shown.matches;
-                last = &desktop->windows[i];
-            }
-            if (last != nullptr) {
+            const TitleMatches found = FindLastMatch(desktop->upper, pattern);
+            shown.matches = found.matches;
+            if (found.last) {
+                const TitledWindow* last = &desktop->windows[*found.last];
                 WindowRect rect;
                 WindowSystem::GetWindowRect(last->window, &rect);
                 if (const auto it = placed.find(last->window); it != placed.end()) {
@@ -132,43 +123,6 @@ std::vector<WindowInfo> ListWindows() {
         list.push_back(Describe(w.window, std::move(w.title), rect));
     }
     return list;
-}
-
-std::string EntryHint(const EntryReport& entry, TitleEncoding titles) {
-    if (entry.line == 1 && entry.pattern.starts_with(kByteOrderMark)) {
-        return "the file begins with a UTF-8 byte-order mark, which became part of this "
-               "pattern: save the file as ANSI, or as UTF-8 without BOM";
-    }
-    if (titles == TitleEncoding::kUtf8 && ValidUtf8(entry.pattern) != entry.pattern) {
-        return "this pattern is not UTF-8, and window titles are UTF-8 on Linux (all but "
-               "a few old X programs'), so a pattern saved in another encoding doesn't match "
-               "their non-ASCII letters: save the file as UTF-8";
-    }
-    if (!entry.window) return "";
-    if (entry.window->hidden) {
-        return entry.matches > 1 ? "the last match, the window that is zoomed, is hidden: "
-                                   "lengthen the pattern to name the window you mean"
-                                 : "only a hidden window matches this pattern";
-    }
-    if (entry.window->minimized) {
-        return "the window is minimized: the zoom is lost when it is restored";
-    }
-    if (entry.window->full_screen) {
-        return "the window is full screen: the desktop keeps it filling the screen, and "
-               "the zoom shows, if at all, once it leaves full screen";
-    }
-    if (entry.window->tiled) {
-        return "the window is tiled: the desktop lays it out and places it itself, so the run "
-               "leaves it as it is; make it floating to zoom it";
-    }
-    if (entry.window->maximized) {
-        return "the window is maximized: restore it first, or the zoom may not show";
-    }
-    if (entry.window->size_may_be_bounded && entry.new_rect) {
-        return "its program or the desktop may hold the window to a size of its own (a "
-               "minimum or maximum): it is then centred on the size granted";
-    }
-    return "";
 }
 
 }  // namespace quindarvel::check

@@ -72,8 +72,4 @@ std::string DefaultConfigPath();
 // last match of any pattern is the last of its matches here.
 std::vector<WindowInfo> ListWindows();
 
-// The hint for an entry that ran; pure, so that the rules of thumb can be tested on
-// their own.
-std::string EntryHint(const EntryReport& entry, TitleEncoding titles = TitleEncoding::kCodePage);
-
 }  // namespace quindarvel::check

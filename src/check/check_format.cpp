@@ -1,10 +1,11 @@
-// The check's two ways of writing what it found. Everything is appended to one
-// string, numbers digit by digit, so that a report costs few calls into the C library
-// (the check promises to cost no more calls into the system than a run); nothing here
-// asks the host anything.
+// The check's two ways of writing what it found. The text is appended to one string,
+// numbers digit by digit, so that a report costs few calls into the C library; the JSON
+// is built and written by nlohmann's library, with the escapes the report has always
+// had. Nothing here asks the host anything.
 #include "check/check_format.h"
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@ namespace quindarvel::check {
 namespace {
 
 using namespace std::string_view_literals;
+using Json = nlohmann::ordered_json;  // keys in the order they are written
 
 void AppendNumber(std::string& out, std::int64_t value) {
     char digits[24];
@@ -97,69 +99,77 @@ void AppendWindow(std::string& out, const WindowInfo& w, ToUtf8 to_utf8) {
     AppendRect(out, w.rect);
 }
 
-// JSON: a string of any bytes, as valid UTF-8 with the characters JSON requires escaped.
-void AppendJsonString(std::string& out, std::string_view utf8) {
-    out.push_back('"');
-    for (const char c : ValidUtf8(utf8)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (c == '\n') {
-            out.append("\\n"sv);
-        } else if (c == '\t') {
-            out.append("\\t"sv);
-        } else if (c == '\r') {
-            out.append("\\r"sv);
-        } else if (byte < 0x20) {
+// nlohmann's dump writes U+0008 and U+000C as \b and \f, and the other control
+// characters with lower-case hexadecimal digits (\u001b); the report has always
+// written each of them as \u and four upper-case digits, and scripts that compare it
+// as text should not see it change. Every backslash in the dump begins an escape inside
+// a string, so one pass over it finds them all.
+std::string ReportEscapes(const std::string& dumped) {
+    std::string out;
+    out.reserve(dumped.size() + 1);
+    for (std::size_t i = 0; i < dumped.size(); ++i) {
+        if (dumped[i] != '\\') {
+            out.push_back(dumped[i]);
+            continue;
+        }
+        const char kind = dumped[++i];
+        if (kind == 'b') {
+            out.append("\\u0008"sv);
+        } else if (kind == 'f') {
+            out.append("\\u000C"sv);
+        } else if (kind == 'u') {
             out.append("\\u"sv);
-            AppendHex(out, byte, 4);
+            for (const char digit : std::string_view(dumped).substr(i + 1, 4)) {
+                out.push_back(digit >= 'a' && digit <= 'f' ? static_cast<char>(digit - 0x20)
+                                                           : digit);
+            }
+            i += 4;
         } else {
-            out.push_back(c);
+            out.push_back('\\');
+            out.push_back(kind);
         }
     }
-    out.push_back('"');
+    return out;
 }
 
-void AppendJsonRect(std::string& out, const WindowRect& r) {
-    out.push_back('[');
-    AppendNumber(out, r.left);
-    out.push_back(',');
-    AppendNumber(out, r.top);
-    out.push_back(',');
-    AppendNumber(out, r.right);
-    out.push_back(',');
-    AppendNumber(out, r.bottom);
-    out.push_back(']');
+// A string of any bytes, made valid UTF-8 first: the library writes nothing else.
+Json JsonString(std::string_view utf8) { return ValidUtf8(utf8); }
+
+Json JsonRect(const WindowRect& r) {
+    Json rect = Json::array();
+    for (const std::int32_t edge : {r.left, r.top, r.right, r.bottom}) rect.push_back(edge);
+    return rect;
 }
 
-void AppendJsonHint(std::string& out, const std::string& hint) {
-    if (hint.empty()) {
-        out.append("null"sv);
-    } else {
-        AppendJsonString(out, hint);
-    }
+Json JsonHint(const std::string& hint) { return hint.empty() ? Json() : JsonString(hint); }
+
+// Counts as the signed 64-bit numbers they have always been written as.
+Json JsonCount(std::uint64_t count) { return static_cast<std::int64_t>(count); }
+
+// A member after those before it, its key not looked for first: each is written once.
+// One call for each (where a list of them would be built in line) keeps the check
+// program within its size.
+void Put(Json& object, const char* key, Json value) {
+    object.get_ref<Json::object_t&>().emplace_back(key, std::move(value));
 }
 
-void AppendJsonWindow(std::string& out, const WindowInfo& w, ToUtf8 to_utf8) {
-    const auto flag = [](bool on) { return on ? "true"sv : "false"sv; };
-    out.append("{\"handle\":"sv);
-    AppendNumber(out, w.handle);
-    out.append(",\"title\":"sv);
-    AppendJsonString(out, to_utf8(w.title));
-    out.append(",\"hidden\":"sv);
-    out.append(flag(w.hidden));
-    out.append(",\"minimized\":"sv);
-    out.append(flag(w.minimized));
-    out.append(",\"maximized\":"sv);
-    out.append(flag(w.maximized));
-    out.append(",\"full_screen\":"sv);
-    out.append(flag(w.full_screen));
-    out.append(",\"tiled\":"sv);
-    out.append(flag(w.tiled));
-    out.append(",\"rect\":"sv);
-    AppendJsonRect(out, w.rect);
-    out.push_back('}');
+Json JsonWindow(const WindowInfo& w, ToUtf8 to_utf8) {
+    Json o = Json::object();
+    Put(o, "handle", w.handle);
+    Put(o, "title", JsonString(to_utf8(w.title)));
+    Put(o, "hidden", w.hidden);
+    Put(o, "minimized", w.minimized);
+    Put(o, "maximized", w.maximized);
+    Put(o, "full_screen", w.full_screen);
+    Put(o, "tiled", w.tiled);
+    Put(o, "rect", JsonRect(w.rect));
+    return o;
+}
+
+std::string Dump(const Json& value) {
+    std::string out = ReportEscapes(value.dump());
+    out.push_back('\n');
+    return out;
 }
 
 }  // namespace
@@ -285,73 +295,43 @@ std::string ReportPlacesText(const ReportPlaces& in) {
 }
 
 std::string FormatJson(const Report& report, ToUtf8 to_utf8) {
-    std::string out = "{\"config\":";
-    AppendJsonString(out, to_utf8(report.config));
-    out.append(",\"opened\":"sv);
-    out.append(report.opened ? "true"sv : "false"sv);
-    out.append(",\"entries\":["sv);
-    for (std::size_t i = 0; i < report.entries.size(); ++i) {
-        const EntryReport& e = report.entries[i];
-        if (i > 0) out.push_back(',');
-        out.append("{\"line\":"sv);
-        AppendNumber(out, static_cast<std::int64_t>(e.line));
-        out.append(",\"pattern\":"sv);
-        AppendJsonString(out, to_utf8(e.pattern));
-        out.append(",\"percentage\":"sv);
-        AppendNumber(out, e.percentage);
-        out.append(",\"matches\":"sv);
-        AppendNumber(out, static_cast<std::int64_t>(e.matches));
-        out.append(",\"window\":"sv);
-        if (e.window) {
-            AppendJsonWindow(out, *e.window, to_utf8);
-        } else {
-            out.append("null"sv);
-        }
-        out.append(",\"new_rect\":"sv);
-        if (e.new_rect) {
-            AppendJsonRect(out, *e.new_rect);
-        } else {
-            out.append("null"sv);
-        }
-        out.append(",\"hint\":"sv);
-        AppendJsonHint(out, e.hint);
-        out.push_back('}');
+    Json entries = Json::array();
+    for (const EntryReport& e : report.entries) {
+        Json entry = Json::object();
+        Put(entry, "line", JsonCount(e.line));
+        Put(entry, "pattern", JsonString(to_utf8(e.pattern)));
+        Put(entry, "percentage", e.percentage);
+        Put(entry, "matches", JsonCount(e.matches));
+        Put(entry, "window", e.window ? JsonWindow(*e.window, to_utf8) : Json());
+        Put(entry, "new_rect", e.new_rect ? JsonRect(*e.new_rect) : Json());
+        Put(entry, "hint", JsonHint(e.hint));
+        entries.push_back(std::move(entry));
     }
-    out.append("],\"error\":"sv);
+    Json error;
     if (report.error) {
-        const ErrorReport& error = *report.error;
-        out.append("{\"line\":"sv);
-        if (error.line) {
-            AppendNumber(out, static_cast<std::int64_t>(*error.line));
-        } else {
-            out.append("null"sv);
+        const ErrorReport& failure = *report.error;
+        const ReportPlaces& in = failure.reported_in;
+        Json places = Json::array();
+        for (const auto& [shown, name] : {std::pair{in.box, "box"},
+                                          {in.standard_error, "standard error"},
+                                          {in.notification, "notification"},
+                                          {in.dialog, "dialog"}}) {
+            if (shown) places.push_back(name);
         }
-        out.append(",\"kind\":"sv);
-        AppendJsonString(out, error.kind);
-        out.append(",\"message\":"sv);
-        AppendJsonString(out, to_utf8(error.message));
-        out.append(",\"hint\":"sv);
-        AppendJsonHint(out, error.hint);
-        out.append(",\"reported_in\":["sv);
-        const ReportPlaces& in = error.reported_in;
-        bool first = true;
-        for (const auto& [shown, name] : {std::pair{in.box, "box"sv},
-                                          {in.standard_error, "standard error"sv},
-                                          {in.notification, "notification"sv},
-                                          {in.dialog, "dialog"sv}}) {
-            if (!shown) continue;
-            if (!first) out.push_back(',');
-            first = false;
-            AppendJsonString(out, name);
-        }
-        out.append("]}"sv);
-    } else {
-        out.append("null"sv);
+        error = Json::object();
+        Put(error, "line", failure.line ? JsonCount(*failure.line) : Json());
+        Put(error, "kind", JsonString(failure.kind));
+        Put(error, "message", JsonString(to_utf8(failure.message)));
+        Put(error, "hint", JsonHint(failure.hint));
+        Put(error, "reported_in", std::move(places));
     }
-    out.append(",\"status\":"sv);
-    AppendNumber(out, report.status);
-    out.append("}\n"sv);
-    return out;
+    Json out = Json::object();
+    Put(out, "config", JsonString(to_utf8(report.config)));
+    Put(out, "opened", report.opened);
+    Put(out, "entries", std::move(entries));
+    Put(out, "error", std::move(error));
+    Put(out, "status", report.status);
+    return Dump(out);
 }
 
 std::string FormatWindowsText(const std::vector<WindowInfo>& windows, std::string_view desktop,
@@ -370,13 +350,9 @@ std::string FormatWindowsText(const std::vector<WindowInfo>& windows, std::strin
 }
 
 std::string FormatWindowsJson(const std::vector<WindowInfo>& windows, ToUtf8 to_utf8) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (i > 0) out.push_back(',');
-        AppendJsonWindow(out, windows[i], to_utf8);
-    }
-    out.append("]\n"sv);
-    return out;
+    Json list = Json::array();
+    for (const WindowInfo& w : windows) list.push_back(JsonWindow(w, to_utf8));
+    return Dump(list);
 }
 
 }  // namespace quindarvel::check

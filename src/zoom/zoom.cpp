@@ -14,7 +14,7 @@ namespace quindarvel {
 namespace {
 
 struct Lookup {
-    const TitleSearch& pattern;
+    LastMatch& rule;
     std::string title;  // reused across windows
     WindowHandle result = 0;
 };
@@ -23,7 +23,7 @@ bool VisitWindow(WindowHandle window, void* context) {
     auto& lookup = *static_cast<Lookup*>(context);
     if (!ReadTitle(window, lookup.title)) return true;
     AsciiUpper(lookup.title);
-    if (lookup.pattern.In(lookup.title)) lookup.result = window;
+    if (lookup.rule.Take(lookup.title)) lookup.result = window;
     return true;
 }
 
@@ -71,10 +71,25 @@ bool TitleContains(std::string_view upper_title, std::string_view upper_pattern)
     return TitleSearch(upper_pattern).In(upper_title);
 }
 
+bool LastMatch::Take(std::string_view upper_title) {
+    const std::size_t at = taken_++;
+    if (!search_.In(upper_title)) return false;
+    ++matches_;
+    last_ = at;
+    return true;
+}
+
+TitleMatches FindLastMatch(const std::vector<std::string>& upper_titles,
+                           std::string_view upper_pattern) {
+    LastMatch rule(upper_pattern);
+    for (const std::string& title : upper_titles) rule.Take(title);
+    return {rule.last(), rule.matches()};
+}
+
 WindowHandle FindTargetWindow(std::string pattern) {
     AsciiUpper(pattern);
-    const TitleSearch search(pattern);
-    Lookup lookup{search, {}, 0};
+    LastMatch rule(pattern);
+    Lookup lookup{rule, {}, 0};
     WindowSystem::EnumWindows(VisitWindow, &lookup);
     return lookup.result;
 }

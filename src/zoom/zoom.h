@@ -1,10 +1,12 @@
-// The window zoom: which top-level window an entry names, and growing it. Matching
-// is a pure function over byte strings; FindTargetWindow and ZoomWindow are the thin
-// layer that asks the host for titles and rectangles and makes the placement request.
+// The window zoom: which top-level window an entry names, and growing it. Matching,
+// and the rule that the last match is the one named, are pure functions over byte
+// strings; FindTargetWindow and ZoomWindow are the thin layer that asks the host for
+// titles and rectangles and makes the placement request.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,35 @@ private:
 // Whether the already upper-cased pattern occurs in the already upper-cased title.
 // An empty pattern occurs in no title.
 bool TitleContains(std::string_view upper_title, std::string_view upper_pattern);
+
+// The lookup's one rule, for every caller that names a window from a pattern (the run,
+// and the check, which must predict it): of the titles in the host's order, the last
+// whose upper-cased form holds the upper-cased pattern. Titles are taken one at a
+// time, so that a caller that enumerates need hold no more than the one it reads.
+class LastMatch {
+public:
+    // The pattern's bytes must outlive the rule.
+    explicit LastMatch(std::string_view upper_pattern) : search_(upper_pattern) {}
+    // Takes the next title; true when it matches, which makes it the named one so far.
+    bool Take(std::string_view upper_title);
+    std::size_t matches() const { return matches_; }
+    // The named title's place among those taken; none when nothing matched.
+    std::optional<std::size_t> last() const { return last_; }
+
+private:
+    TitleSearch search_;
+    std::size_t taken_ = 0;
+    std::size_t matches_ = 0;
+    std::optional<std::size_t> last_;
+};
+
+// The rule over titles already held, all upper-cased, in the host's order.
+struct TitleMatches {
+    std::optional<std::size_t> last;  // the named title's index; none when nothing matched
+    std::size_t matches = 0;
+};
+TitleMatches FindLastMatch(const std::vector<std::string>& upper_titles,
+                           std::string_view upper_pattern);
 
 // The last top-level window, in the host's enumeration order, whose title contains
 // the pattern regardless of the case of ASCII letters; 0 when none does. The pattern

@@ -360,6 +360,69 @@ TEST(CheckFormat, Json) {
               "\"status\":1}\n");
 }
 
+// A report with no entry still has its lists, empty; a missing value is null.
+TEST(CheckFormat, JsonWithoutEntries) {
+    Report unopened;
+    unopened.config = "C:\\q.cfg";
+    Report failed = unopened;
+    failed.opened = true;
+    failed.error = ErrorReport{
+        3, "EConvertError", "'' is not a valid integer value.", "", {true, false, false, false}};
+    failed.status = 1;
+    struct Row {
+        const char* name;
+        Report report;
+        std::string json;
+    } rows[] = {
+        {"a file that can't be opened", unopened,
+         "{\"config\":\"C:\\\\q.cfg\",\"opened\":false,\"entries\":[],\"error\":null,"
+         "\"status\":0}\n"},
+        {"a failure before the first entry", failed,
+         "{\"config\":\"C:\\\\q.cfg\",\"opened\":true,\"entries\":[],\"error\":{\"line\":3,"
+         "\"kind\":\"EConvertError\",\"message\":\"'' is not a valid integer value.\","
+         "\"hint\":null,\"reported_in\":[\"box\"]},\"status\":1}\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FormatJson(row.report, Same), row.json);
+    }
+    EXPECT_EQ(FormatWindowsJson({}, Same), "[]\n");
+}
+
+// How a string's bytes reach the JSON: every control byte escaped, as \u and four
+// upper-case hexadecimal digits but for the three that JSON writes by letter (tab, line
+// feed and carriage return); quotes and backslashes escaped; DEL and UTF-8 as they are;
+// a byte that begins no UTF-8 sequence as U+FFFD.
+TEST(CheckFormat, JsonStringsEscapeEveryControlByte) {
+    struct Row {
+        const char* name;
+        std::string pattern;
+        std::string json;  // the pattern's value in the JSON
+    } rows[] = {
+        {"NUL", "a\0b"s, "\"a\\u0000b\""},
+        {"backspace and form feed by number", "\b\f", "\"\\u0008\\u000C\""},
+        {"hexadecimal letters in upper case", "\x0B\x0E\x1B\x1F",
+         "\"\\u000B\\u000E\\u001B\\u001F\""},
+        {"tab, line feed and carriage return by letter", "\t\n\r", "\"\\t\\n\\r\""},
+        {"a quote, a backslash and a slash", "\"\\/", "\"\\\"\\\\/\""},
+        {"DEL as it is", "\x7F", "\"\x7F\""},
+        {"UTF-8 as it is", "Caf\xC3\xA9", "\"Caf\xC3\xA9\""},
+        {"a byte that is not UTF-8", "Caf\xE9", "\"Caf\xEF\xBF\xBD\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Report report;
+        report.config = "q.cfg";
+        report.opened = true;
+        report.entries.push_back({1, row.pattern, 10, 0, {}, {}, {}});
+        EXPECT_EQ(FormatJson(report, Same),
+                  "{\"config\":\"q.cfg\",\"opened\":true,\"entries\":[{\"line\":1,\"pattern\":" +
+                      row.json +
+                      ",\"percentage\":10,\"matches\":0,\"window\":null,\"new_rect\":null,"
+                      "\"hint\":null}],\"error\":null,\"status\":0}\n");
+    }
+}
+
 TEST(CheckFormat, TextShowsEveryByte) {
     Report report;
     report.config = "q.cfg";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,64 @@ TEST(TitleMatching, Table) {
                      testing::PrintToString(row.pattern));
         EXPECT_EQ(Matches(row.title, row.pattern), row.match);
     }
+}
+
+// The one rule of the lookup, as its callers apply it: titles and pattern upper-cased,
+// then the last title that holds the pattern is the one named.
+TEST(LastMatchRule, Table) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> titles;  // in the host's order
+        std::string pattern;
+        std::optional<std::size_t> last;
+        std::size_t matches;
+    } rows[] = {
+        {"no title holds the pattern", {"Calculator", "Paint"}, "Notepad", std::nullopt, 0},
+        {"no titles at all", {}, "Notepad", std::nullopt, 0},
+        {"one match", {"Calculator", "Untitled - Notepad", "Paint"}, "Notepad", 1, 1},
+        {"several: the last wins",
+         {"Notes - Editor", "Calculator", "notes", "Paint"},
+         "NOTES",
+         2,
+         2},
+        {"several: the first is not kept", {"Editor 1", "Editor 2", "Editor 3"}, "editor", 2, 3},
+        {"the same title twice: the later one", {"Paint", "Paint"}, "Paint", 1, 2},
+        {"ASCII letters compare without case", {"uNtItLeD"}, "UnTiTlEd", 0, 1},
+        {"accented letters keep their case",
+         {"\xDC"
+          "BER",
+          "\xFC"
+          "ber"},
+         "\xFC"
+         "ber",
+         1,
+         1},
+        {"an empty pattern names nothing", {"Notepad", ""}, "", std::nullopt, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> upper = row.titles;
+        for (std::string& title : upper) AsciiUpper(title);
+        std::string pattern = row.pattern;
+        AsciiUpper(pattern);
+        const TitleMatches found = FindLastMatch(upper, pattern);
+        EXPECT_EQ(found.last, row.last);
+        EXPECT_EQ(found.matches, row.matches);
+    }
+}
+
+// Taken one title at a time, as the run enumerates, the rule says at each title whether
+// it is now the named one: each match replaces the one before.
+TEST(LastMatchRule, EachMatchTakenIsTheNamedOneSoFar) {
+    const std::string pattern = "NOTES";
+    LastMatch rule(pattern);
+    EXPECT_TRUE(rule.Take("NOTES - EDITOR"));
+    EXPECT_FALSE(rule.Take("CALCULATOR"));
+    EXPECT_EQ(rule.last(), 0u);
+    EXPECT_TRUE(rule.Take("MY NOTES"));
+    EXPECT_FALSE(rule.Take("PAINT"));
+    EXPECT_EQ(rule.last(), 2u);
+    EXPECT_EQ(rule.matches(), 2u);
 }
 
 class ZoomHostTest : public testing::Test {

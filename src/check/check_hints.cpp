@@ -1,0 +1,54 @@
+// The entry hints in order of weight: what keeps the pattern from matching as meant
+// comes first, then the state of the window it names, then what the host may do to
+// the size asked.
+#include "check/check_hints.h"
+
+#include <string_view>
+
+#include "check/check_format.h"
+
+namespace quindarvel::check {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::string EntryHint(const EntryReport& entry, TitleEncoding titles) {
+    if (entry.line == 1 && entry.pattern.starts_with(kByteOrderMark)) {
+        return "the file begins with a UTF-8 byte-order mark, which became part of this "
+               "pattern: save the file as ANSI, or as UTF-8 without BOM";
+    }
+    if (titles == TitleEncoding::kUtf8 && ValidUtf8(entry.pattern) != entry.pattern) {
+        return "this pattern is not UTF-8, and window titles are UTF-8 on Linux (all but "
+               "a few old X programs'), so a pattern saved in another encoding doesn't match "
+               "their non-ASCII letters: save the file as UTF-8";
+    }
+    if (!entry.window) return "";
+    if (entry.window->hidden) {
+        return entry.matches > 1 ? "the last match, the window that is zoomed, is hidden: "
+                                   "lengthen the pattern to name the window you mean"
+                                 : "only a hidden window matches this pattern";
+    }
+    if (entry.window->minimized) {
+        return "the window is minimized: the zoom is lost when it is restored";
+    }
+    if (entry.window->full_screen) {
+        return "the window is full screen: the desktop keeps it filling the screen, and "
+               "the zoom shows, if at all, once it leaves full screen";
+    }
+    if (entry.window->tiled) {
+        return "the window is tiled: the desktop lays it out and places it itself, so the run "
+               "leaves it as it is; make it floating to zoom it";
+    }
+    if (entry.window->maximized) {
+        return "the window is maximized: restore it first, or the zoom may not show";
+    }
+    if (entry.window->size_may_be_bounded && entry.new_rect) {
+        return "its program or the desktop may hold the window to a size of its own (a "
+               "minimum or maximum): it is then centred on the size granted";
+    }
+    return "";
+}
+
+}  // namespace quindarvel::check
