@@ -18,8 +18,8 @@ fail() { echo "FAIL: $*"; failed=1; }
 grep -qE "^Magic[[:space:]]+[0-9a-f]+[[:space:]]+\(${format//+/\\+}\)$" <<<"$headers" || fail "not $format"
 if [ "$subsystem" = console ]; then
     grep -qE '^Subsystem[[:space:]]+00000003[[:space:]]+\(Windows CUI\)' <<<"$headers" || fail "not the console subsystem"
-    # The check program stays small: under 300 KB.
-    [ "$(stat -c %s "$exe")" -lt 307200 ] || fail "$(stat -c %s "$exe") bytes, 300 KB or more"
+    # The check program stays small: under 400 KB, its JSON library (some 20 KB) included.
+    [ "$(stat -c %s "$exe")" -lt 409600 ] || fail "$(stat -c %s "$exe") bytes, 400 KB or more"
 else
     grep -qE '^Subsystem[[:space:]]+00000002[[:space:]]+\(Windows GUI\)' <<<"$headers" || fail "not the GUI subsystem"
 fi
