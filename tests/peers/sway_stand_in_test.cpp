@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -204,15 +205,24 @@ const std::string kPlaced =
 // The requests of a run that grows window 7 by 50 %: sway's version and tree, the
 // placement, then the tree until the window holds still. The stand-in leaves the window
 // at the size it had, as a program held to that size would, so one more placement
-// centres that size where the first one's centre was: back where the window stood.
+// centres that size where the first one's centre was: back where the window stood;
+// then the tree again until the window holds still.
 void ExpectPlacedThenCentred(const std::vector<std::string>& requests) {
-    ASSERT_GE(requests.size(), 5u);
+    const std::string centred =
+        "0 [con_id=7] resize set width 400 px height 300 px, move absolute position 100 px "
+        "100 px";
+    ASSERT_GE(requests.size(), 6u);
     EXPECT_EQ(requests[1], "4 ");
     EXPECT_EQ(requests[2], kPlaced);
-    for (std::size_t i = 3; i + 1 < requests.size(); ++i) EXPECT_EQ(requests[i], "4 ") << i;
-    EXPECT_EQ(requests.back(),
-              "0 [con_id=7] resize set width 400 px height 300 px, move absolute position 100 px "
-              "100 px");
+    const auto at = std::find(requests.begin() + 3, requests.end(), centred);
+    ASSERT_NE(at, requests.end());
+    EXPECT_GT(at - requests.begin(), 3);  // read at least once before
+    EXPECT_LT(at - requests.begin() + 1, static_cast<std::ptrdiff_t>(requests.size()));
+    for (auto it = requests.begin() + 3; it != requests.end(); ++it) {
+        if (it != at) {
+            EXPECT_EQ(*it, "4 ") << it - requests.begin();
+        }
+    }
 }
 
 TEST(SwayStandIn, AnsweringAsSwayTheWindowIsPlaced) {

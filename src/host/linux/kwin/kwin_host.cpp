@@ -23,10 +23,9 @@ namespace {
 
 constexpr const char* kKWin = "org.kde.KWin";
 constexpr auto kPatience = std::chrono::seconds(5);
-// How long a window is given to take a placed rectangle, and how long it must hold
-// still at another one (a minimum size, size steps) for that to be its answer.
-constexpr auto kPlacing = std::chrono::seconds(1);
-constexpr auto kStill = std::chrono::milliseconds(60);
+// A window shows a rectangle once its program has taken it; one held still a while at
+// another (a minimum size, size steps) has answered with that.
+constexpr Settling kSettling{std::chrono::milliseconds(60), true, std::chrono::milliseconds(2)};
 
 std::string kwin_owner;  // the unique name of the connection that owns org.kde.KWin
 
@@ -82,7 +81,7 @@ std::unique_ptr<Host> Host::Connect() {
     return std::unique_ptr<Host>(new Host(bus));
 }
 
-Host::Host(sd_bus* bus) : bus_(bus) {
+Host::Host(sd_bus* bus) : ListedDesktop(kSettling), bus_(bus) {
     const char* unique = nullptr;
     if (sd_bus_get_unique_name(bus_, &unique) >= 0 && unique != nullptr) service_ = unique;
     sd_bus_add_object(bus_, nullptr, kReportPath, OnReport, &report_);
@@ -147,118 +146,31 @@ std::vector<Window> Host::Run(const std::string& script) {
     return std::move(*windows);
 }
 
-void Host::Take(const std::vector<Window>& windows) {
-    windows_.clear();
+// Each KWin id keeps the handle it was first given for the whole run.
+std::vector<ListedWindow> Host::Listed(const std::vector<Window>& windows) {
+    std::vector<ListedWindow> listed;
     for (const Window& w : windows) {
         auto [it, added] =
             handles_.try_emplace(w.id, static_cast<WindowHandle>(handles_.size() + 1));
         if (added) ids_.push_back(w.id);
-        windows_[it->second] = w;
+        std::uint32_t style = w.minimized ? kWsMinimize : kWsVisible;
+        if (w.maximized) style |= kWsMaximize;
+        // Every window's size is held to its program's limits (a terminal's cells too).
+        listed.push_back({it->second, w.title, w.outer, style, {false, w.fullscreen, true}});
     }
+    return listed;
 }
 
-const Window* Host::Find(WindowHandle window) const {
-    const auto it = windows_.find(window);
-    return it != windows_.end() ? &it->second : nullptr;
-}
+std::vector<ListedWindow> Host::List() { return Listed(Run(ListScript(service_))); }
 
-void Host::EnumWindows(EnumWindowsProc proc, void* context) {
-    const std::vector<Window> windows = Run(ListScript(service_));
-    Take(windows);
-    for (const Window& w : windows) {
-        if (!proc(handles_.at(w.id), context)) break;
-    }
-}
-
-const std::string& Host::Title(WindowHandle window) {
-    static const std::string none;
-    const Window* w = Find(window);
-    return w != nullptr ? w->title : none;
-}
-
-void Host::GetWindowRect(WindowHandle window, WindowRect* rect) {
-    const Window* w = Find(window);
-    if (w == nullptr) return;
-    *rect = held_.Rect(window).value_or(w->outer);
-}
-
-std::int32_t Host::Style(WindowHandle window) {
-    const Window* w = Find(window);
-    if (w == nullptr) return 0;
-    std::uint32_t style = w->minimized ? kWsMinimize : kWsVisible;
-    if (w->maximized) style |= kWsMaximize;
-    return static_cast<std::int32_t>(style);
-}
-
-WindowStates Host::States(WindowHandle window) {
-    const Window* w = Find(window);
-    if (w == nullptr) return {};
-    // Every window's size is held to its program's limits (a terminal's cells too).
-    return {false, w->fullscreen, true};
-}
-
-// KWin gives a window the frame geometry a script sets, as it is set.
-WindowRect Host::RectAfterPlacement(WindowHandle, std::int32_t x, std::int32_t y, std::int32_t cx,
-                                    std::int32_t cy) {
-    return PlacedRect(x, y, cx, cy);
-}
-
-void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
-                        std::int32_t cy) {
-    if (Find(window) != nullptr) {
-        held_.Hold({window, x, y, cx, cy, RectAfterPlacement(window, x, y, cx, cy)});
-    }
-}
-
-void Host::Place(const std::vector<HeldPlacement>& held) {
+// KWin gives a window the frame geometry a script sets, as it is set; the script reports
+// the windows once it has set them.
+std::vector<ListedWindow> Host::Place(const std::vector<HeldPlacement>& held) {
     std::vector<Placement> placements;
     for (const HeldPlacement& p : held) {
         placements.push_back({ids_.at(p.window - 1), p.x, p.y, p.cx, p.cy});
     }
-    Take(Run(PlaceScript(service_, placements)));
-    // Until every window shows its rectangle, or holds still at another one (a minimum
-    // size, size steps), or is gone.
-    const auto start = std::chrono::steady_clock::now();
-    std::unordered_map<WindowHandle, WindowRect> last;
-    auto still_since = start;
-    for (;;) {
-        std::unordered_map<WindowHandle, WindowRect> now;
-        bool placed = true;
-        for (const HeldPlacement& p : held) {
-            const Window* w = Find(p.window);
-            if (w == nullptr) continue;
-            now[p.window] = w->outer;
-            placed = placed && w->outer == p.leaves;
-        }
-        if (placed) return;
-        const auto at = std::chrono::steady_clock::now();
-        if (now != last) {
-            last = std::move(now);
-            still_since = at;
-        } else if (at - still_since >= kStill) {
-            return;
-        }
-        if (at - start >= kPlacing) return;
-        usleep(2000);
-        Take(Run(ListScript(service_)));
-    }
-}
-
-// A window granted another size than asked (its program's minimum, say) is placed once
-// more, at that size, centred where the rules put it: KWin keeps the top-left corner
-// asked for, and the program answers the size in its own time, which the wait above
-// has seen.
-void Host::Finish() {
-    const std::vector<HeldPlacement> held = held_.Release();
-    if (held.empty()) return;
-    Place(held);
-    std::vector<HeldPlacement> again;
-    for (const HeldPlacement& p : held) {
-        const Window* w = Find(p.window);
-        if (w == nullptr) continue;
-        if (const auto centred = CentredOnGranted(p, w->outer)) again.push_back(*centred);
-    }
-    if (!again.empty()) Place(again);
+    return Listed(Run(PlaceScript(service_, placements)));
 }
 
 }  // namespace quindarvel::kwin

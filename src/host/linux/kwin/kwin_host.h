@@ -1,10 +1,8 @@
 // The KWin host (KDE Plasma on Wayland): KWin runs small scripts of the host's, loaded
 // over the session bus, which read the windows and set frame geometries and report
-// back by calling a method the host exports on its own bus connection. Placements are
-// held until the end of the run (the rules meanwhile see the rectangles asked for),
-// then made by one script, and the host waits for the windows to take them: a script
-// costs a round trip of milliseconds, and a program answers a new size in its own time.
-// A window granted another size is then placed once more, centred on that size.
+// back by calling a method the host exports on its own bus connection. A listed
+// desktop: placements are held until the end of the run, then made by one script (a
+// script costs a round trip of milliseconds), and waited for, as listed_desktop.h says.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/linux/desktop_host.h"
-#include "host/linux/held_placements.h"
 #include "host/linux/kwin/kwin_script.h"
+#include "host/linux/listed_desktop.h"
 
 struct sd_bus;
 
@@ -26,7 +23,7 @@ struct ScriptReport {
     bool arrived = false;
 };
 
-class Host final : public DesktopHost {
+class Host final : public ListedDesktop {
 public:
     // A host connected to KWin, or nullptr when the session bus has no org.kde.KWin (or
     // there is no bus); raises a Failure when the bus doesn't answer whether it has,
@@ -37,28 +34,15 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    void EnumWindows(EnumWindowsProc proc, void* context) override;
-    const std::string& Title(WindowHandle window) override;
-    void GetWindowRect(WindowHandle window, WindowRect* rect) override;
-    std::int32_t Style(WindowHandle window) override;
-    WindowStates States(WindowHandle window) override;
-    WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
-                                  std::int32_t cx, std::int32_t cy) override;
-    void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
-                      std::int32_t cy) override;
-    void Finish() override;
-
 private:
     explicit Host(sd_bus* bus);
+    std::vector<ListedWindow> List() override;
+    std::vector<ListedWindow> Place(const std::vector<HeldPlacement>& held) override;
     // Has KWin run the script and returns the windows it reported; raises a Failure
     // when KWin doesn't.
     std::vector<Window> Run(const std::string& script);
-    // Has KWin make the placements, then waits, within kPlacing, until each window shows
-    // its rectangle, holds still at another or is gone.
-    void Place(const std::vector<HeldPlacement>& held);
-    // Takes a report as the windows now known, handles given to new ids.
-    void Take(const std::vector<Window>& windows);
-    const Window* Find(WindowHandle window) const;
+    // A report's windows as the run knows them, handles given to new ids.
+    std::vector<ListedWindow> Listed(const std::vector<Window>& windows);
 
     sd_bus* bus_;
     std::string service_;  // the host's unique name on the bus
@@ -69,12 +53,10 @@ private:
     bool kwin6_paths_ = false;
     bool paths_known_ = false;
     ScriptReport report_;  // filled in by the bus callback
-    // The handles given so far, one per KWin id for the whole run (handle h is ids_[h - 1]),
-    // and the windows of the last report by handle.
+    // The handles given so far, one per KWin id for the whole run (handle h is
+    // ids_[h - 1]).
     std::unordered_map<std::string, WindowHandle> handles_;
     std::vector<std::string> ids_;
-    std::unordered_map<WindowHandle, Window> windows_;
-    HeldPlacements held_;
 };
 
 }  // namespace quindarvel::kwin
