@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/failure.h"
 #include "host/linux/desktop_host.h"
@@ -35,30 +36,28 @@ bool Set(const char* name) {
 }
 
 // Why no row found its desktop: in a Wayland session, what a compositor's row says of
-// its absence or else which compositors quindarvel works with, and that no X display
+// its absence, or else which compositors quindarvel works with, and that no X display
 // stands beside it; elsewhere, what the X11 row says.
 std::string NoDesktop() {
-    std::string wayland_titles, why;
-    std::size_t compositors = 0;
-    for (const DesktopRow* row : kDesktops) {
-        if (row->wayland) ++compositors;
-    }
-    std::size_t listed = 0;
+    const bool wayland_session = Set("WAYLAND_DISPLAY");
+    std::vector<std::string> compositors;
+    std::string why;
     for (const DesktopRow* row : kDesktops) {
         const std::string absent = row->absent();
-        if (row->wayland) {
-            if (why.empty()) why = absent;
-            ++listed;
-            if (listed > 1) wayland_titles += listed == compositors ? " and " : ", ";
-            wayland_titles += row->title;
-        } else if (!Set("WAYLAND_DISPLAY") && !absent.empty()) {
-            return absent;
+        if (!row->wayland) {
+            if (!wayland_session && !absent.empty()) return absent;
+            continue;
         }
+        compositors.emplace_back(row->title);
+        if (why.empty()) why = absent;
     }
-    if (!Set("WAYLAND_DISPLAY")) return "No desktop to work on";
     if (why.empty()) {
-        why = "This Wayland desktop lets no program place another's windows (" + wayland_titles +
-              " do)";
+        why = "This Wayland desktop lets no program place another's windows (";
+        for (std::size_t i = 0; i < compositors.size(); ++i) {
+            if (i > 0) why += i + 1 == compositors.size() ? " and " : ", ";
+            why += compositors[i];
+        }
+        why += " do)";
     }
     return why + ", and there is no X display to work on";
 }
@@ -84,8 +83,7 @@ std::unique_ptr<DesktopHost> Pick() {
                                                        (absent.empty() ? "" : ": " + absent));
         }
         RaiseFailure(FailureKind::EInOutError,
-                     "QUINDARVEL_DESKTOP names no desktop quindarvel "
-                     "works on (" +
+                     "QUINDARVEL_DESKTOP names no desktop quindarvel works on (" +
                          std::string(forced) + "); it takes " + names);
     }
     for (const DesktopRow* row : kDesktops) {
