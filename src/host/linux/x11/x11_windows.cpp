@@ -22,7 +22,7 @@ namespace quindarvel::x11 {
 
 // Whether a root child that the server reports configured now lies elsewhere in the
 // stack than it did.
-bool Desktop::Restacked(const xcb_configure_notify_event_t& notify) const {
+bool WindowStack::Restacked(const xcb_configure_notify_event_t& notify) const {
     const auto& children = children_;
     const auto it = std::find(children.begin(), children.end(), notify.window);
     if (it == children.end()) return true;
@@ -169,7 +169,7 @@ bool FindClients(Display& d, const std::vector<xcb_window_t>& children,
 // The client a child was found to hold is taken as known until the server reports
 // either of them changed (see ForgetChangedTitles), so that with windows coming and
 // going only the new children are searched.
-std::vector<xcb_window_t> Desktop::StackTopDown(Display& d, Frames& frames) {
+std::vector<xcb_window_t> WindowStack::StackTopDown(Display& d, Frames& frames) {
     xcb_connection_t* c = d.connection;
     // Watched before it is read, so that no change after the reading goes unseen.
     const std::uint32_t watch[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
@@ -220,7 +220,7 @@ std::vector<xcb_window_t> Desktop::StackTopDown(Display& d, Frames& frames) {
 }
 
 // A window destroyed leaves the stack, and so does the client of a frame destroyed.
-void Desktop::Forget(xcb_window_t window) {
+void WindowStack::Forget(xcb_window_t window) {
     xcb_window_t client = window;
     if (auto it = held_.find(window); it != held_.end()) client = it->second;
     Unhold(window);
@@ -231,7 +231,7 @@ void Desktop::Forget(xcb_window_t window) {
 
 // The window's part in what the stack reading knows is forgotten: it, or its client or
 // its frame, is to be searched again.
-void Desktop::Unhold(xcb_window_t window) {
+void WindowStack::Unhold(xcb_window_t window) {
     if (auto it = held_.find(window); it != held_.end()) {
         holder_.erase(it->second);
         held_.erase(it);
@@ -246,7 +246,7 @@ void Desktop::Unhold(xcb_window_t window) {
 // the stack when the root's children changed.
 // Events come in the same stream as replies, so once a reply has arrived every event
 // the server sent before it has been queued.
-void Desktop::ForgetChangedTitles(Display& d) {
+void WindowStack::ForgetChangedTitles(Display& d) {
     while (xcb_generic_event_t* event = xcb_poll_for_event(d.connection)) {
         switch (event->response_type & 0x7f) {
             case XCB_PROPERTY_NOTIFY: {
@@ -316,7 +316,7 @@ void Desktop::ForgetChangedTitles(Display& d) {
 // watched, then asked for its _NET_WM_NAME, all before any reply is read; WM_NAME
 // follows for just the windows that lack the first. So an entry's titles cost at most
 // two round trips however many windows there are, and none for titles already known.
-void Desktop::FetchTitles(Display& d, const std::vector<xcb_window_t>& windows) {
+void WindowStack::FetchTitles(Display& d, const std::vector<xcb_window_t>& windows) {
     ForgetChangedTitles(d);
     std::vector<xcb_window_t> unknown;
     for (xcb_window_t w : windows) {
@@ -361,7 +361,7 @@ void Desktop::FetchTitles(Display& d, const std::vector<xcb_window_t>& windows) 
     if (!raced.empty() && raced.size() < unknown.size()) FetchTitles(d, raced);
 }
 
-const std::string& Desktop::Title(Display& d, xcb_window_t window) {
+const std::string& WindowStack::Title(Display& d, xcb_window_t window) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (auto it = titles_.find(window); it != titles_.end()) return it->second;
         if (auto it = gone_.find(window); it != gone_.end()) return it->second;
@@ -370,7 +370,7 @@ const std::string& Desktop::Title(Display& d, xcb_window_t window) {
     return gone_[window];
 }
 
-const std::vector<xcb_window_t>& Desktop::Stack(Display& d, Frames& frames) {
+const std::vector<xcb_window_t>& WindowStack::Stack(Display& d, Frames& frames) {
     ForgetChangedTitles(d);
     const Grab grab(d);
     if (!stack_current_) {
