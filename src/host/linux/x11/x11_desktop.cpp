@@ -10,23 +10,23 @@
 namespace quindarvel::x11 {
 namespace {
 
-bool Named() {
+bool DisplayNamed() {
     const char* display = std::getenv("DISPLAY");
     return display != nullptr && *display != '\0';
 }
 
-std::unique_ptr<DesktopHost> Connect() {
-    if (!Named()) return nullptr;
+std::unique_ptr<DesktopHost> ConnectIfNamed() {
+    if (!DisplayNamed()) return nullptr;
     std::string problem;
     std::unique_ptr<Host> host = Host::Connect(&problem);
     if (host == nullptr) RaiseFailure(FailureKind::EInOutError, problem);
     return host;
 }
 
-std::string Absent() { return Named() ? "" : "No X display to work on: DISPLAY is not set"; }
+std::string Absent() { return DisplayNamed() ? "" : "No X display to work on: DISPLAY is not set"; }
 
 bool ShowBox(const char* text, const char* title) {
-    if (!Named()) return false;
+    if (!DisplayNamed()) return false;
     std::string problem;
     const std::unique_ptr<Host> host = Host::Connect(&problem);
     if (host == nullptr) return false;
@@ -36,11 +36,11 @@ bool ShowBox(const char* text, const char* title) {
 
 bool CanShowBox() {
     std::string problem;
-    return Named() && Host::Connect(&problem) != nullptr;
+    return DisplayNamed() && Host::Connect(&problem) != nullptr;
 }
 
 }  // namespace
 
-const DesktopRow kDesktop = {"x11", "X11", false, Connect, Absent, ShowBox, CanShowBox};
+const DesktopRow kDesktop = {"x11", "X11", false, ConnectIfNamed, Absent, ShowBox, CanShowBox};
 
 }  // namespace quindarvel::x11

@@ -7,19 +7,15 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "host/seam_types.h"
 
 namespace quindarvel::x11 {
 
-struct Frame {
-    // The root child that holds the client (its frame, under a manager that
-    // reparents), else the client itself.
-    xcb_window_t outer = XCB_NONE;
-    // Set by the last reading of the rectangle, for the placement that follows it: the
-    // rules always read a window's rectangle right before placing it.
-    bool measured = false;
+// What the last reading of a window's rectangle measured around its client.
+struct FrameMeasure {
     WindowRect rect;              // the outer rectangle read: the frame users see
     std::int32_t deco_width = 0;  // the outer size less the client's own size
     std::int32_t deco_height = 0;
@@ -31,6 +27,15 @@ struct Frame {
     // are its left and top parts; else the outer rectangle is the frame window's.
     bool from_extents = false;
     std::int32_t extents_left = 0, extents_top = 0;
+};
+
+struct Frame {
+    // The root child that holds the client (its frame, under a manager that
+    // reparents), else the client itself.
+    xcb_window_t outer = XCB_NONE;
+    // Set by the last reading of the rectangle, for the placement that follows it: the
+    // rules always read a window's rectangle right before placing it.
+    std::optional<FrameMeasure> measured;
 };
 
 // By client. A client the enumeration hasn't seen framed has no entry, or one whose

@@ -22,14 +22,14 @@ Host::~Host() { Close(display_); }
 
 void Host::EnumWindows(EnumWindowsProc proc, void* context) {
     // A copy: the callback may ask for titles, which may read the stack again.
-    const std::vector<xcb_window_t> order = desktop_.Stack(display_, frames_);
+    const std::vector<xcb_window_t> order = window_stack_.Stack(display_, frames_);
     for (WindowHandle window : order) {
         if (!proc(window, context)) break;
     }
 }
 
 void Host::GetWindowRect(WindowHandle window, WindowRect* rect) {
-    placement_.ReadRect(display_, frames_, window, rect);
+    frame_placement_.ReadRect(display_, frames_, window, rect);
 }
 
 std::int32_t Host::Style(WindowHandle window) { return ReadWindowState(display_, window).style; }
@@ -38,7 +38,7 @@ WindowStates Host::States(WindowHandle window) { return ReadWindowState(display_
 
 void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                         std::int32_t cy) {
-    placement_.Place(display_, frames_, window, x, y, cx, cy);
+    frame_placement_.Place(display_, frames_, window, x, y, cx, cy);
 }
 
 void Host::ShowDialog(const char* text, const char* title) {

@@ -30,14 +30,14 @@ public:
 
     void EnumWindows(EnumWindowsProc proc, void* context) override;
     const std::string& Title(WindowHandle window) override {
-        return desktop_.Title(display_, window);
+        return window_stack_.Title(display_, window);
     }
     void GetWindowRect(WindowHandle window, WindowRect* rect) override;
     std::int32_t Style(WindowHandle window) override;
     WindowStates States(WindowHandle window) override;
     WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
                                   std::int32_t cx, std::int32_t cy) override {
-        return placement_.Predict(frames_, window, x, y, cx, cy);
+        return frame_placement_.Predict(frames_, window, x, y, cx, cy);
     }
     void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                       std::int32_t cy) override;
@@ -49,8 +49,8 @@ private:
 
     Display display_;
     Frames frames_;  // found by the enumeration, measured by GetWindowRect, used to place
-    Desktop desktop_;
-    Placement placement_;
+    WindowStack window_stack_;
+    FramePlacement frame_placement_;
 };
 
 }  // namespace quindarvel::x11

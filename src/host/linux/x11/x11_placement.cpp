@@ -87,84 +87,78 @@ void MoveResize(Display& d, xcb_window_t window, std::int32_t x, std::int32_t y,
     xcb_flush(d.connection);
 }
 
-// The frame the last reading measured, or none around the window itself.
+// The frame the last reading measured, or none around the window itself: a frame the
+// enumeration found but no reading measured is not placed through.
 Frame MeasuredFrame(const Frames& frames, xcb_window_t window) {
     const auto it = frames.find(window);
-    Frame k;
-    k.outer = window;
-    if (it != frames.end() && it->second.measured) k = it->second;
-    return k;
+    if (it != frames.end() && it->second.measured) return it->second;
+    Frame frame;
+    frame.outer = window;
+    return frame;
 }
+
+// What was measured around the window, or nothing for one not measured.
+FrameMeasure MeasureOf(const Frame& frame) { return frame.measured.value_or(FrameMeasure{}); }
 
 // An edge as a 32-bit coordinate, held there should decorations push it past.
 std::int32_t Edge(std::int64_t value) { return Clamp(value, INT32_MIN, INT32_MAX); }
 
 }  // namespace
 
-Request Limited(const Frame& k, std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
+XRequest RequestFor(const FrameMeasure& measure, std::int32_t x, std::int32_t y, std::int32_t cx,
+                    std::int32_t cy) {
     return {Clamp(x, -32768, 32767), Clamp(y, -32768, 32767),
-            Clamp(std::int64_t{cx} - k.deco_width, 1, 32767),
-            Clamp(std::int64_t{cy} - k.deco_height, 1, 32767)};
+            Clamp(std::int64_t{cx} - measure.deco_width, 1, 32767),
+            Clamp(std::int64_t{cy} - measure.deco_height, 1, 32767)};
 }
 
-WindowRect Leaves(const Frame& k, const Request& r) {
-    return {r.left, r.top, Edge(std::int64_t{r.left} + r.width + k.deco_width),
-            Edge(std::int64_t{r.top} + r.height + k.deco_height)};
+WindowRect OuterAfter(const FrameMeasure& measure, const XRequest& request) {
+    return {request.left, request.top,
+            Edge(std::int64_t{request.left} + request.width + measure.deco_width),
+            Edge(std::int64_t{request.top} + request.height + measure.deco_height)};
 }
 
 // Asks the manager, as ICCCM has every client do, to give the client its new size
-// and put the frame's outer corner at (x, y); then reads where the frame went and,
-// if it went elsewhere, asks again with the difference.
-void Placement::PlaceThroughManager(Display& d, xcb_window_t client, const Frame& k, std::int32_t x,
-                                    std::int32_t y, std::int32_t width, std::int32_t height) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const bool moveresize = d.moveresize && !moveresize_ignored_;
-        const auto request = [&] {
-            if (moveresize) {
-                MoveResize(d, client, x + offset_x_, y + offset_y_, width, height);
-            } else {
-                Configure(d, client, x + offset_x_, y + offset_y_, width, height);
-            }
-        };
-        if (slow_manager_) {
-            request();
-            return;
+// and put the frame's outer corner at the request's; then reads where the frame went
+// and, as the learning decides, asks again with the difference.
+void FramePlacement::PlaceThroughManager(Display& d, xcb_window_t client, const Frame& frame,
+                                         const XRequest& request) {
+    const FrameMeasure measure = MeasureOf(frame);
+    const std::int32_t x = request.left, y = request.top;
+    learning_.Begin(d.moveresize);
+    for (;;) {
+        const ManagerLearning::Ask ask = learning_.Request(x, y);
+        if (ask.watched) watch_.Watch(client, frame.outer);
+        if (ask.way == ManagerLearning::Way::kMoveResize) {
+            MoveResize(d, client, ask.x, ask.y, request.width, request.height);
+        } else {
+            Configure(d, client, ask.x, ask.y, request.width, request.height);
         }
-        watch_.Watch(client, k.outer);
-        request();
+        if (!ask.watched) return;
         // A manager that hasn't done the request yet will do it as asked or not at
         // all: where the frame is now says nothing about its reading of it.
-        const auto outcome = watch_.Wait(
-            width + k.frame_width, height + k.frame_height, k.frame_width, k.frame_height,
-            std::chrono::milliseconds(moveresize || offset_confirmed_ ? 1000 : 5000));
+        const auto outcome =
+            watch_.Wait(request.width + measure.frame_width, request.height + measure.frame_height,
+                        measure.frame_width, measure.frame_height, ask.patience);
         if (outcome == ManagerWatch::Outcome::kGone) return;  // says nothing of the manager
         // The manager gave the window a size of its own: that is its answer, and where it
         // put the frame follows from that size, so there is nothing to correct.
         if (outcome == ManagerWatch::Outcome::kResized) return;
         if (outcome == ManagerWatch::Outcome::kTimedOut) {
-            if (moveresize) {
-                // Ignored, or not done in a second: ask the other way, afresh.
-                moveresize_ignored_ = true;
-                --attempt;
-                continue;
-            }
-            slow_manager_ = true;
-            return;
+            if (learning_.TimedOut() == ManagerLearning::Next::kStop) return;
+            continue;
         }
-        Outer landed = ReadOuter(d, k.from_extents ? client : k.outer);
-        landed.x -= k.extents_left;
-        landed.y -= k.extents_top;
+        const Outer landed = ReadOuter(d, measure.from_extents ? client : frame.outer);
         if (!landed.ok) return;
-        if (landed.x == x && landed.y == y) {
-            offset_confirmed_ = true;
+        if (learning_.Landed(x, y, std::int64_t{landed.x} - measure.extents_left,
+                             std::int64_t{landed.y} - measure.extents_top) ==
+            ManagerLearning::Next::kStop) {
             return;
         }
-        offset_x_ += x - landed.x;
-        offset_y_ += y - landed.y;
     }
 }
 
-void Placement::ReadRect(Display& d, Frames& frames, xcb_window_t window, WindowRect* rect) {
+void FramePlacement::ReadRect(Display& d, Frames& frames, xcb_window_t window, WindowRect* rect) {
     xcb_connection_t* c = d.connection;
     const auto framed = frames.find(window);
     const xcb_window_t outer = framed != frames.end() ? framed->second.outer : window;
@@ -181,52 +175,55 @@ void Placement::ReadRect(Display& d, Frames& frames, xcb_window_t window, Window
     const Outer frame = TakeOuter(d, frame_asked);
     const Outer own = own_asked ? TakeOuter(d, *own_asked) : frame;
     Owned client(xcb_get_geometry_reply(c, client_cookie, nullptr));
-    Frame k;
-    k.outer = outer;
+    FrameMeasure measure;
     Outer o = frame;
     if (d.ewmh) {
         Owned reply(xcb_get_property_reply(c, extents_cookie, nullptr));
         if (reply && reply->format == 32 && xcb_get_property_value_length(reply.reply) >= 16) {
             const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.reply));
-            const auto left = static_cast<std::int32_t>(e[0]),
-                       right = static_cast<std::int32_t>(e[1]);
-            const auto top = static_cast<std::int32_t>(e[2]),
-                       bottom = static_cast<std::int32_t>(e[3]);
+            // Held to 16 bits, as everything X measures is, so that no sum below can
+            // overflow whatever a manager announces.
+            const auto extent = [e](int i) {
+                return Clamp(static_cast<std::int32_t>(e[i]), -32768, 32767);
+            };
+            const std::int32_t left = extent(0), right = extent(1), top = extent(2),
+                               bottom = extent(3);
             o = {own.x - left, own.y - top, own.width + left + right, own.height + top + bottom,
                  own.ok};
-            k.from_extents = true;
-            k.extents_left = left;
-            k.extents_top = top;
+            measure.from_extents = true;
+            measure.extents_left = left;
+            measure.extents_top = top;
         }
     }
     if (!o.ok || !frame.ok || !client) return;  // the window is gone
-    k.rect = {o.x, o.y, o.x + o.width, o.y + o.height};
-    k.deco_width = o.width - client->width;
-    k.deco_height = o.height - client->height;
-    k.frame_width = frame.width - client->width;
-    k.frame_height = frame.height - client->height;
-    k.measured = true;
-    frames[window] = k;
-    *rect = k.rect;
+    measure.rect = {o.x, o.y, o.x + o.width, o.y + o.height};
+    measure.deco_width = o.width - client->width;
+    measure.deco_height = o.height - client->height;
+    measure.frame_width = frame.width - client->width;
+    measure.frame_height = frame.height - client->height;
+    frames[window] = Frame{outer, measure};
+    *rect = measure.rect;
 }
 
-WindowRect Placement::Predict(const Frames& frames, xcb_window_t window, std::int32_t x,
-                              std::int32_t y, std::int32_t cx, std::int32_t cy) const {
-    const Frame k = MeasuredFrame(frames, window);
-    return Leaves(k, Limited(k, x, y, cx, cy));
+WindowRect FramePlacement::Predict(const Frames& frames, xcb_window_t window, std::int32_t x,
+                                   std::int32_t y, std::int32_t cx, std::int32_t cy) const {
+    const FrameMeasure measure = MeasureOf(MeasuredFrame(frames, window));
+    return OuterAfter(measure, RequestFor(measure, x, y, cx, cy));
 }
 
-void Placement::Place(Display& d, const Frames& frames, xcb_window_t window, std::int32_t x,
-                      std::int32_t y, std::int32_t cx, std::int32_t cy) {
-    const Frame k = MeasuredFrame(frames, window);
-    const Request r = Limited(k, x, y, cx, cy);
-    if (k.outer != window || d.ewmh) {
+void FramePlacement::Place(Display& d, const Frames& frames, xcb_window_t window, std::int32_t x,
+                           std::int32_t y, std::int32_t cx, std::int32_t cy) {
+    const Frame frame = MeasuredFrame(frames, window);
+    const FrameMeasure measure = MeasureOf(frame);
+    const XRequest request = RequestFor(measure, x, y, cx, cy);
+    if (frame.outer != window || d.ewmh) {
         // The window is where it is to go: a request would only have the manager
         // shuffle it, and waiting on each of many such entries would cost seconds.
-        if (k.rect == Leaves(k, r)) return;
-        PlaceThroughManager(d, window, k, r.left, r.top, r.width, r.height);
+        if (frame.measured && frame.measured->rect == OuterAfter(measure, request)) return;
+        PlaceThroughManager(d, window, frame, request);
     } else {
-        Configure(d, window, r.left, r.top, r.width, r.height);  // no manager to ask
+        // no manager to ask
+        Configure(d, window, request.left, request.top, request.width, request.height);
     }
 }
 

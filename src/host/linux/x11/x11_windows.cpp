@@ -22,7 +22,7 @@ namespace quindarvel::x11 {
 
 // Whether a root child that the server reports configured now lies elsewhere in the
 // stack than it did.
-bool Desktop::Restacked(const xcb_configure_notify_event_t& notify) const {
+bool WindowStack::Restacked(const xcb_configure_notify_event_t& notify) const {
     const auto& children = children_;
     const auto it = std::find(children.begin(), children.end(), notify.window);
     if (it == children.end()) return true;
@@ -169,7 +169,7 @@ bool FindClients(Display& d, const std::vector<xcb_window_t>& children,
 // The client a child was found to hold is taken as known until the server reports
 // either of them changed (see ForgetChangedTitles), so that with windows coming and
 // going only the new children are searched.
-std::vector<xcb_window_t> Desktop::StackTopDown(Display& d, Frames& frames) {
+std::vector<xcb_window_t> WindowStack::StackTopDown(Display& d, Frames& frames) {
     xcb_connection_t* c = d.connection;
     // Watched before it is read, so that no change after the reading goes unseen.
     const std::uint32_t watch[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
@@ -220,7 +220,7 @@ std::vector<xcb_window_t> Desktop::StackTopDown(Display& d, Frames& frames) {
 }
 
 // A window destroyed leaves the stack, and so does the client of a frame destroyed.
-void Desktop::Forget(xcb_window_t window) {
+void WindowStack::Forget(xcb_window_t window) {
     xcb_window_t client = window;
     if (auto it = held_.find(window); it != held_.end()) client = it->second;
     Unhold(window);
@@ -231,7 +231,7 @@ void Desktop::Forget(xcb_window_t window) {
 
 // The window's part in what the stack reading knows is forgotten: it, or its client or
 // its frame, is to be searched again.
-void Desktop::Unhold(xcb_window_t window) {
+void WindowStack::Unhold(xcb_window_t window) {
     if (auto it = held_.find(window); it != held_.end()) {
         holder_.erase(it->second);
         held_.erase(it);
@@ -246,7 +246,7 @@ void Desktop::Unhold(xcb_window_t window) {
 // the stack when the root's children changed.
 // Events come in the same stream as replies, so once a reply has arrived every event
 // the server sent before it has been queued.
-void Desktop::ForgetChangedTitles(Display& d) {
+void WindowStack::ForgetChangedTitles(Display& d) {
     while (xcb_generic_event_t* event = xcb_poll_for_event(d.connection)) {
         switch (event->response_type & 0x7f) {
             case XCB_PROPERTY_NOTIFY: {
@@ -311,66 +311,7 @@ void Desktop::ForgetChangedTitles(Display& d) {
     }
 }
 
-// The titles of the list that aren't known yet: _NET_WM_NAME when present and not
-// empty, else WM_NAME, whatever their type, as raw bytes. Each such window is first
-// watched, then asked for its _NET_WM_NAME, all before any reply is read; WM_NAME
-// follows for just the windows that lack the first. So an entry's titles cost at most
-// two round trips however many windows there are, and none for titles already known.
-void Desktop::FetchTitles(Display& d, const std::vector<xcb_window_t>& windows) {
-    ForgetChangedTitles(d);
-    std::vector<xcb_window_t> unknown;
-    for (xcb_window_t w : windows) {
-        if (titles_.count(w) == 0) unknown.push_back(w);
-    }
-    const std::uint32_t watch[] = {XCB_EVENT_MASK_PROPERTY_CHANGE |
-                                   XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    std::vector<xcb_get_property_cookie_t> cookies;
-    cookies.reserve(unknown.size());
-    for (xcb_window_t w : unknown) {
-        xcb_change_window_attributes(d.connection, w, XCB_CW_EVENT_MASK, watch);
-        cookies.push_back(
-            AskProperty(d, w, d.atoms[kNetWmName], XCB_GET_PROPERTY_TYPE_ANY, UINT32_MAX / 4));
-    }
-    std::vector<xcb_window_t> plain;
-    for (std::size_t i = 0; i < unknown.size(); ++i) {
-        Owned reply(xcb_get_property_reply(d.connection, cookies[i], nullptr));
-        if (!reply) {
-            gone_[unknown[i]];  // no title, and nothing to remember past this enumeration
-            continue;
-        }
-        std::string title = PropertyBytes(reply.reply);
-        if (title.empty()) plain.push_back(unknown[i]);
-        titles_[unknown[i]] = std::move(title);
-    }
-    cookies.clear();
-    for (xcb_window_t w : plain) {
-        cookies.push_back(
-            AskProperty(d, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, UINT32_MAX / 4));
-    }
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-        Owned reply(xcb_get_property_reply(d.connection, cookies[i], nullptr));
-        titles_[plain[i]] = PropertyBytes(reply.reply);
-    }
-    // A change that raced the fetch has its event queued by now; drop what it touched
-    // and fetch it again.
-    std::vector<xcb_window_t> raced;
-    ForgetChangedTitles(d);
-    for (xcb_window_t w : unknown) {
-        if (titles_.count(w) == 0 && gone_.count(w) == 0) raced.push_back(w);
-    }
-    if (!raced.empty() && raced.size() < unknown.size()) FetchTitles(d, raced);
-}
-
-const std::string& Desktop::Title(Display& d, xcb_window_t window) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (auto it = titles_.find(window); it != titles_.end()) return it->second;
-        if (auto it = gone_.find(window); it != gone_.end()) return it->second;
-        FetchTitles(d, {window});
-    }
-    return gone_[window];
-}
-
-const std::vector<xcb_window_t>& Desktop::Stack(Display& d, Frames& frames) {
+const std::vector<xcb_window_t>& WindowStack::Stack(Display& d, Frames& frames) {
     ForgetChangedTitles(d);
     const Grab grab(d);
     if (!stack_current_) {

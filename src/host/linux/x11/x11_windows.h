@@ -15,7 +15,7 @@
 
 namespace quindarvel::x11 {
 
-class Desktop {
+class WindowStack {
 public:
     // The top-level clients, top of the stack first; records each one's frame in
     // *frames when the stack is read afresh.
