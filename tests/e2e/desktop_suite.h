@@ -42,7 +42,7 @@ Snapshot ReadDump(const std::vector<std::string>& lines);
 // A desktop fixture program holding a set of windows for as long as it lives.
 class DesktopFixture {
 public:
-    DesktopFixture(const std::vector<std::string>& window_lines);
+    explicit DesktopFixture(const std::vector<std::string>& window_lines);
     virtual ~DesktopFixture() = default;
     DesktopFixture(const DesktopFixture&) = delete;
     DesktopFixture& operator=(const DesktopFixture&) = delete;
