@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
     }
     const fs::path build = fs::absolute(argv[1]);
     const int runs = argc > 2 ? std::atoi(argv[2]) : 15;
-    if (!UseExecutables(build / "quindarvel.exe", build / "tests" / "e2e" / "fixture.exe"))
+    if (!UseExecutables(build / "quindarvel.exe", build / "quindarvel-check.exe",
+                        build / "tests" / "e2e" / "fixture.exe"))
         return 2;
 
     Program quindarvel{"quindarvel", {}, {}}, floor{"floor", {}, {}}, empty{"empty", {}, {}},

@@ -4,7 +4,7 @@
 // checks every window's rectangle, the exit status, the error box when one is due
 // (read back and dismissed by the fixture), and that nothing else changed: no other
 // window moved, the stacking order and the foreground window stayed.
-// Usage: e2e_tests <quindarvel.exe> <fixture.exe> [gtest flags]
+// Usage: e2e_tests <quindarvel.exe> <quindarvel-check.exe> <fixture.exe> [gtest flags]
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -373,8 +373,7 @@ TEST_F(StalledPrograms, AHungWindowThatNoEntryNamesIsPassedOver) {
 class CheckProgram : public testing::Test {
 protected:
     CheckOutcome Check(const std::vector<std::string>& arguments) {
-        const fs::path check = fs::path(Executables().exe).parent_path() / "quindarvel-check.exe";
-        return RunCheckProgram(check, exe_dir_.path(), arguments, {"wine"});
+        return RunCheckProgram(Executables().check, exe_dir_.path(), arguments, {"wine"});
     }
     Folder exe_dir_;
 };

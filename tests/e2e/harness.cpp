@@ -19,15 +19,13 @@ Paths& Executables() {
 }
 
 bool TakeExecutables(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <quindarvel.exe> <fixture.exe> [gtest flags]\n", argv[0]);
-        return false;
-    }
-    return UseExecutables(argv[1], argv[2]);
+    const std::optional<Programs> programs =
+        TakePrograms(argc, argv, {"quindarvel.exe", "quindarvel-check.exe", "fixture.exe"});
+    return programs && UseExecutables(programs->quindarvel, programs->check, programs->fixture);
 }
 
-bool UseExecutables(const fs::path& exe, const fs::path& fixture) {
-    for (const fs::path& file : {exe, fixture}) {
+bool UseExecutables(const fs::path& exe, const fs::path& check, const fs::path& fixture) {
+    for (const fs::path& file : {exe, check, fixture}) {
         if (!fs::is_regular_file(file)) {
             std::fprintf(stderr,
                          "%s is missing: build it first (scripts/test.sh builds every preset; "
@@ -37,7 +35,8 @@ bool UseExecutables(const fs::path& exe, const fs::path& fixture) {
             return false;
         }
     }
-    Executables() = {fs::absolute(exe).string(), fs::absolute(fixture).string()};
+    Executables() = {fs::absolute(exe).string(), fs::absolute(check).string(),
+                     fs::absolute(fixture).string()};
     return true;
 }
 

@@ -23,16 +23,18 @@ namespace fs = std::filesystem;
 // The executables under test, set by main from the command line.
 struct Paths {
     std::string exe;
+    std::string check;
     std::string fixture;
 };
 Paths& Executables();
 
-// Takes <quindarvel.exe> <fixture.exe> from what is left of the command line once the
+// Takes <quindarvel.exe> <quindarvel-check.exe> <fixture.exe>, in the order every suite
+// takes its programs (TakePrograms), from what is left of the command line once the
 // test framework has taken its flags; false, after a usage line, when they aren't there.
 bool TakeExecutables(int argc, char** argv);
 
 // Uses these executables; false, after saying which is missing and how to build it.
-bool UseExecutables(const fs::path& exe, const fs::path& fixture);
+bool UseExecutables(const fs::path& exe, const fs::path& check, const fs::path& fixture);
 
 // A window at (left, top) of the given size.
 inline Rect At(long left, long top, long width, long height) {

@@ -3,7 +3,7 @@
 // long to hold, a file held by another program, a folder in the file's place, and
 // long or unusual titles. Each case checks the outcome the rules give and prints its
 // time and the run's peak memory.
-// Usage: stress_tests <quindarvel.exe> <fixture.exe> [gtest flags]
+// Usage: stress_tests <quindarvel.exe> <quindarvel-check.exe> <fixture.exe> [gtest flags]
 #include <gtest/gtest.h>
 
 #include <cstdio>

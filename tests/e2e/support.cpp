@@ -1,7 +1,9 @@
-// The shared end-to-end support: hex for the fixtures' protocol, the rules' rectangles,
-// the fixture client, scratch folders, and the check program's runs.
+// The shared end-to-end support: the programs a suite is given, hex for the fixtures'
+// protocol, the rules' rectangles, the fixture client, scratch folders, and the check
+// program's runs.
 #include "e2e/support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -10,6 +12,19 @@
 #include "zoom/growth.h"
 
 namespace e2e {
+
+std::optional<Programs> TakePrograms(int argc, char** argv, const std::vector<std::string>& names) {
+    if (static_cast<std::size_t>(argc) != names.size() + 1 || names.size() > 3) {
+        std::string usage = std::string("usage: ") + argv[0];
+        for (const std::string& name : names) usage += " <" + name + ">";
+        std::fprintf(stderr, "%s [gtest flags]\n", usage.c_str());
+        return std::nullopt;
+    }
+    Programs programs;
+    std::string* const slots[] = {&programs.quindarvel, &programs.check, &programs.fixture};
+    for (std::size_t i = 0; i < names.size(); ++i) *slots[i] = fs::absolute(argv[i + 1]).string();
+    return programs;
+}
 
 std::string Hex(const std::string& bytes) {
     static const char kDigits[] = "0123456789abcdef";

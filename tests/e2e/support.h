@@ -18,6 +18,20 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
+// The programs a Linux suite runs, given on its command line always in this order:
+// quindarvel, the check program, the suite's fixture; each empty where the suite takes
+// none.
+struct Programs {
+    std::string quindarvel;
+    std::string check;
+    std::string fixture;
+};
+
+// Takes as many programs as `names` (the usage's words for them) from what is left of
+// the command line once the test framework has taken its flags, in the order above, as
+// absolute paths; nullopt, after a usage line, when the count is off.
+std::optional<Programs> TakePrograms(int argc, char** argv, const std::vector<std::string>& names);
+
 struct Rect {
     long left, top, right, bottom;
     friend bool operator==(const Rect&, const Rect&) = default;

@@ -79,13 +79,15 @@ TEST(KWinBus, APlasmaSessionsKWinIsWaitedFor) {
         std::string says;
         std::chrono::milliseconds at_least, below;
     } rows[] = {
-        {"a Plasma session whose KWin never comes", "KDE", std::nullopt,
+        {"a Plasma session whose KWin never comes is waited on for five seconds, then reported",
+         "KDE", std::nullopt,
          "KWin did not appear on the session bus \\(org\\.kde\\.KWin\\) within 5 seconds", 4900ms,
          7000ms},
         // Found once it comes, and then asked to run a script, which this one can't.
-        {"a Plasma session whose KWin comes late", "ubuntu:KDE", 1000ms,
-         "KWin did not run quindarvel's script", 900ms, 7000ms},
-        {"another desktop's session", "GNOME", std::nullopt, "lets no program place", 0ms, 2000ms},
+        {"a Plasma session's KWin that comes late is found, then asked to run the script",
+         "ubuntu:KDE", 1000ms, "KWin did not run quindarvel's script", 900ms, 7000ms},
+        {"another desktop's session is reported at once as one that places no windows", "GNOME",
+         std::nullopt, "lets no program place", 0ms, 2000ms},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -104,10 +106,8 @@ TEST(KWinBus, APlasmaSessionsKWinIsWaitedFor) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: kwin_bus_tests <quindarvel>\n");
-        return 2;
-    }
-    g_exe = fs::absolute(argv[1]).string();
+    const std::optional<e2e::Programs> programs = e2e::TakePrograms(argc, argv, {"quindarvel"});
+    if (!programs) return 2;
+    g_exe = programs->quindarvel;
     return RUN_ALL_TESTS();
 }

@@ -197,7 +197,7 @@ TEST(Notification, AServiceThatAnswersGetsTheReport) {
         std::string body_tail;   // the body after its first line, up to the file's name
         std::string hint;        // as a regular expression
     } rows[] = {
-        {"a service of plain bodies",
+        {"a service of plain bodies gets the report as standard error has it",
          {"body", "actions"},
          "25%",
          "'25%' is not a valid integer value.",
@@ -248,13 +248,16 @@ TEST(Notification, PeersThatFailChangeNothingAndHoldTheRunAtMostItsPatience) {
         std::size_t recorded;
         std::chrono::milliseconds at_least, below;
     } rows[] = {
-        {"a bus with no notification service", std::nullopt, false, "", 0, 0ms, 900ms},
-        {"no bus at the address", std::nullopt, false, "unix:path=/nonexistent/qn-bus", 0, 0ms,
-         900ms},
-        {"a bus that never answers", std::nullopt, true, "", 0, 900ms, 2000ms},
-        {"a service that never answers Notify", Answers::kCapabilitiesOnly, false, "", 1, 900ms,
-         2000ms},
-        {"a service that never answers at all", Answers::kNothing, false, "", 0, 900ms, 2000ms},
+        {"a bus with no notification service holds the run up no time", std::nullopt, false, "", 0,
+         0ms, 900ms},
+        {"no bus at the address holds the run up no time", std::nullopt, false,
+         "unix:path=/nonexistent/qn-bus", 0, 0ms, 900ms},
+        {"a bus that never answers holds the run up for the patience only", std::nullopt, true, "",
+         0, 900ms, 2000ms},
+        {"a service that never answers Notify, asked once, holds the run up for the patience only",
+         Answers::kCapabilitiesOnly, false, "", 1, 900ms, 2000ms},
+        {"a service that never answers at all holds the run up for the patience only",
+         Answers::kNothing, false, "", 0, 900ms, 2000ms},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -288,10 +291,8 @@ TEST(Notification, PeersThatFailChangeNothingAndHoldTheRunAtMostItsPatience) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: notification_tests <quindarvel>\n");
-        return 2;
-    }
-    g_exe = fs::absolute(argv[1]).string();
+    const std::optional<e2e::Programs> programs = e2e::TakePrograms(argc, argv, {"quindarvel"});
+    if (!programs) return 2;
+    g_exe = programs->quindarvel;
     return RUN_ALL_TESTS();
 }

@@ -271,38 +271,39 @@ TEST(SwayStandIn, ASwayThatMisbehavesEndsTheRunWithAReport) {
         std::function<std::optional<Answer>(std::uint32_t)> misbehave;
         std::string says;  // a part of the report's second line
     } rows[] = {
-        {"no answer at start",
+        {"no answer at start ends the run after the patience, saying so",
          [](std::uint32_t type) -> std::optional<Answer> {
              if (type == kGetVersion) return Answer{"", 0ms, 0ms, true, false};
              return std::nullopt;
          },
          "sway did not answer on its socket \\(SWAYSOCK\\) within 5 seconds"},
-        {"a tree that trickles, a byte every 50 ms",
+        {"a tree that trickles, a byte every 50 ms, ends the run after the patience",
          [](std::uint32_t type) -> std::optional<Answer> {
              if (type == kGetTree) return Answer{Reply(type, Tree({"Floating Notes"})), 0ms, 50ms};
              return std::nullopt;
          },
          "within 5 seconds"},
-        {"a tree of nearly 4 GiB",
+        {"a tree claiming nearly 4 GiB ends the run, naming the size claimed",
          [](std::uint32_t type) -> std::optional<Answer> {
              if (type == kGetTree) return Answer{Message(0xFFFFFFF0u, type, "{")};
              return std::nullopt;
          },
          "it claimed a reply of 4294967280 bytes"},
-        {"closed mid-tree",
+        {"a socket closed mid-tree ends the run, saying sway stopped answering",
          [](std::uint32_t type) -> std::optional<Answer> {
              if (type == kGetTree)
                  return Answer{Message(1000, type, "{\"id\":1"), 0ms, 0ms, false, true};
              return std::nullopt;
          },
          "sway stopped answering"},
-        {"no answer to the tree read after the placement, to see what it was granted",
+        {"no answer to the tree read after the placement, to see what it was granted, ends the "
+         "run after the patience",
          [n = std::make_shared<int>(0)](std::uint32_t type) -> std::optional<Answer> {
              if (type == kGetTree && ++*n == 2) return Answer{"", 0ms, 0ms, true, false};
              return std::nullopt;
          },
          "sway did not answer on its socket \\(SWAYSOCK\\) within 5 seconds"},
-        {"a placement answered with nearly 4 GiB",
+        {"a placement answered with a claim of nearly 4 GiB ends the run, naming the size",
          [](std::uint32_t type) -> std::optional<Answer> {
              if (type == kRunCommand) return Answer{Message(0xFFFFFFF0u, type, "[")};
              return std::nullopt;
@@ -328,10 +329,10 @@ TEST(SwayStandIn, NoSwayToReachIsNamed) {
         std::optional<std::string> swaysock;
         std::string says;
     } rows[] = {
-        {"unset in a sway session", std::nullopt,
+        {"SWAYSOCK unset in a sway session is named as not set", std::nullopt,
          "This is a sway session, but SWAYSOCK, which names sway's socket, is not set"},
-        {"naming no socket", (dead.path() / "gone.sock").string(),
-         "SWAYSOCK names no socket that sway listens on"},
+        {"SWAYSOCK naming no socket is named as naming none that sway listens on",
+         (dead.path() / "gone.sock").string(), "SWAYSOCK names no socket that sway listens on"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -369,12 +370,11 @@ TEST(SwayStandIn, TheCheckReportsASwayThatMisbehaves) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: sway_stand_in_tests <quindarvel> <quindarvel-check>\n");
-        return 2;
-    }
-    g_exe = fs::absolute(argv[1]).string();
-    g_check = fs::absolute(argv[2]).string();
+    const std::optional<e2e::Programs> programs =
+        e2e::TakePrograms(argc, argv, {"quindarvel", "quindarvel-check"});
+    if (!programs) return 2;
+    g_exe = programs->quindarvel;
+    g_check = programs->check;
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     return RUN_ALL_TESTS();

@@ -5,31 +5,26 @@
 // rules give independently of how quindarvel reads them.
 // Usage: wayland_tests <quindarvel> <quindarvel-check> <wl_fixture> [gtest flags]
 #include <gtest/gtest.h>
-#include <signal.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <regex>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "e2e/support.h"
+#include "e2e/desktop_suite.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using e2e::ExpectStackAndFocusKept;
 using e2e::Folder;
 using e2e::Hex;
+using e2e::Outcome;
 using e2e::Rect;
+using e2e::Snapshot;
+using e2e::Suite;
 using e2e::Zoomed;
-
-std::string g_exe, g_check, g_fixture;
 
 bool Sway() { return std::string(std::getenv("QV_COMPOSITOR")) == "sway"; }
 
@@ -41,49 +36,21 @@ struct WlWin {
     int min_width = 0, min_height = 0;
 };
 
-struct Snapshot {
-    std::vector<Rect> rects;
-    std::vector<int> stack;  // own windows, top to bottom
-    int focus = -1;
-};
-
-class Fixture {
+// The Wayland fixture holding a set of windows, each placed where asked. The run waits
+// for the compositor itself, so what the fixture reads after it is final.
+class Fixture : public e2e::DesktopFixture {
 public:
-    explicit Fixture(const std::vector<WlWin>& windows)
-        : client_({g_fixture}, Lines(windows), 30000) {
+    explicit Fixture(const std::vector<WlWin>& windows) : DesktopFixture(Lines(windows)) {
         for (std::size_t i = 0; i < windows.size(); ++i) Place(i, windows[i].at);
     }
 
     void Place(std::size_t i, const Rect& r) {
         const std::string placed =
-            client_.Command("place " + std::to_string(i) + " " + std::to_string(r.left) + " " +
-                                std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
-                                " " + std::to_string(r.bottom - r.top),
-                            30000);
+            Command("place " + std::to_string(i) + " " + std::to_string(r.left) + " " +
+                    std::to_string(r.top) + " " + std::to_string(r.right - r.left) + " " +
+                    std::to_string(r.bottom - r.top));
         if (placed != "placed") throw std::runtime_error("the fixture did not place a window");
     }
-
-    Snapshot Dump() {
-        Snapshot s;
-        for (const std::string& line : client_.Lines("dump", 30000)) {
-            std::istringstream in(line);
-            std::string kind;
-            in >> kind;
-            if (kind == "win") {
-                int index = 0, id = 0;
-                Rect r{};
-                in >> index >> id >> r.left >> r.top >> r.right >> r.bottom;
-                s.rects.push_back(r);
-            } else if (kind == "stack") {
-                for (int i; in >> i;) s.stack.push_back(i);
-            } else if (kind == "focus") {
-                in >> s.focus;
-            }
-        }
-        return s;
-    }
-
-    std::string Command(const std::string& line) { return client_.Command(line, 30000); }
 
 private:
     static std::vector<std::string> Lines(const std::vector<WlWin>& windows) {
@@ -97,13 +64,6 @@ private:
         }
         return lines;
     }
-
-    e2e::FixtureClient client_;
-};
-
-struct Outcome {
-    int status;
-    std::string err;
 };
 
 // Runs a copy of quindarvel from a folder holding `config` (none when nullopt), with
@@ -111,13 +71,7 @@ struct Outcome {
 Outcome RunBuild(const std::optional<std::string>& config, const char* unreach = nullptr) {
     std::vector<std::pair<std::string, std::optional<std::string>>> env;
     if (unreach != nullptr) env.emplace_back(unreach, "unix:path=/nonexistent/qv");
-    const e2e::CopyRun copy = e2e::RunCopy(g_exe, config, env);
-    return {copy.status, copy.err};
-}
-
-void ExpectStackAndFocusKept(const Snapshot& before, const Snapshot& after) {
-    EXPECT_EQ(after.stack, before.stack);
-    EXPECT_EQ(after.focus, before.focus);
+    return e2e::RunBuild(config, env);
 }
 
 TEST(Wayland, ZoomsWindowsExactlyAndKeepsStackAndFocus) {
@@ -142,11 +96,11 @@ TEST(Wayland, TheBottomMostMatchIsZoomedAfterARaise) {
                      {"qw-last three", {900, 100, 1100, 200}}});
     Snapshot before = fixture.Dump();
     ASSERT_EQ(before.stack.size(), 3u);
-    const int bottom = before.stack.back();
+    const long bottom = before.stack.back();
     EXPECT_EQ(fixture.Command("raise " + std::to_string(bottom)), "raised");
     before = fixture.Dump();
     ASSERT_EQ(before.stack.front(), bottom) << "the raise did not take";
-    const int now_bottom = before.stack.back();
+    const long now_bottom = before.stack.back();
     const Outcome run = RunBuild("qw-last\r\n50\r\n");
     EXPECT_EQ(run.status, 0) << run.err;
     const Snapshot after = fixture.Dump();
@@ -173,13 +127,7 @@ TEST(Wayland, ABadLineEndsTheRunWithStatusOne) {
     const Outcome run =
         RunBuild("qw-fail one\r\n10\r\nqw-fail two\r\nabc\r\nqw-fail two\r\n10\r\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(std::regex_match(
-        run.err, std::regex("Exception EConvertError in module quindarvel at "
-                            "[0-9A-F]{8}\\.\n'abc' is not a valid integer value\\.\n"
-                            // and where it lies, with the check's hint
-                            "/[^\n]*/quindarvel\\.cfg:4: this line stands where a percentage "
-                            "belongs: is a line missing above it\\?\n")))
-        << run.err;
+    e2e::ExpectABadPercentageOnLineFour(run.err);
     EXPECT_EQ(fixture.Dump().rects,
               (std::vector<Rect>{Zoomed(before.rects[0], 10), before.rects[1]}));
 }
@@ -200,13 +148,7 @@ TEST(Wayland, ATiledWindowIsLeftAsItIs) {
 // then shrunk by two runs. (foot doesn't run on KWin's virtual output.)
 TEST(Wayland, AFootTerminalIsZoomedExactly) {
     if (!Sway()) GTEST_SKIP() << "foot runs under sway here";
-    Folder dir;
-    const pid_t foot = e2e::Spawn({"foot", "-T", "qw-foot", "sleep", "600"}, dir.path().string(),
-                                  (dir.path() / "foot.err").string());
-    const std::unique_ptr<void, std::function<void(void*)>> ends(nullptr, [foot](void*) {
-        kill(foot, SIGTERM);
-        e2e::WaitFor(foot, 10000);
-    });
+    const e2e::OtherProgram foot({"foot", "-T", "qw-foot", "sleep", "600"});
     Fixture fixture({});
     ASSERT_EQ(fixture.Command("adopt " + Hex("qw-foot")), "adopted 0") << "no foot came up";
     fixture.Place(0, {100, 100, 600, 500});
@@ -233,7 +175,7 @@ TEST(Wayland, AWindowHeldToItsMinimumEndsCentredWhereTheRulesPutIt) {
     const std::string config = "qw-minimum\n-50\nqw-free\n-50\n";
     Folder dir;
     dir.Write("quindarvel.cfg", config);
-    const e2e::CheckOutcome checked = e2e::RunCheckProgram(g_check, dir.path(), {}, {});
+    const e2e::CheckOutcome checked = e2e::RunCheckProgram(Suite().check, dir.path(), {}, {});
     EXPECT_EQ(checked.status, 0) << checked.out;
     EXPECT_NE(checked.out.find("centred on the size granted"), std::string::npos) << checked.out;
     const Outcome run = RunBuild(config);
@@ -255,50 +197,35 @@ TEST(Wayland, AWindowHeldToItsMinimumEndsCentredWhereTheRulesPutIt) {
 TEST(Wayland, TheCheckPredictsTheRun) {
     Fixture fixture(
         {{"qw-check one", {300, 200, 700, 500}}, {"qw-check two", {900, 200, 1101, 351}}});
-    const Snapshot before = fixture.Dump();
-    const std::string config = "qw-check one\n25\nqw-check two\n-10\nqw-check two\n20\n";
-    Folder dir;
-    dir.Write("quindarvel.cfg", config);
-    const e2e::CheckOutcome checked = e2e::RunCheckProgram(g_check, dir.path(), {"--json"}, {});
-    EXPECT_EQ(checked.status, 0) << checked.out;
-    const std::vector<Rect> expected = {Zoomed(before.rects[0], 25),
-                                        Zoomed(Zoomed(before.rects[1], -10), 20)};
-    const auto predicted = e2e::PredictedRects(checked.out);
-    ASSERT_EQ(predicted.size(), 3u) << checked.out;
-    EXPECT_EQ(predicted[0].second, expected[0]);
-    EXPECT_EQ(predicted[2].second, expected[1]);
-    EXPECT_EQ(fixture.Dump().rects, before.rects) << "the check changed a window";
-    const Outcome run = RunBuild(config);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(fixture.Dump().rects, expected);
+    e2e::ExpectTheCheckPredictsTheRun(fixture, "qw-check one", "qw-check two");
 }
 
 // sway leaves a tiled window as the layout has it, so a later entry on it starts from
 // the rectangle it has, not the one the first asked for: the check's status is the
-// run's, either way.
+// run's, either way, and the tiled window stays as the layout has it.
 TEST(Wayland, TheCheckPredictsTheStatusWhereATiledWindowIsNotPlaced) {
     if (!Sway()) GTEST_SKIP() << "KWin places every window freely";
     struct Row {
         const char* name;
         std::string config;
         int status;
+        std::vector<std::optional<std::size_t>> last;  // each window's last entry, if it moves
     } rows[] = {
-        {"grown out of range only if the first entry took",
-         "qt-editor\n200000\nqt-editor\n200000\nqw-floating\n50\n", 0},
-        {"shrunk by an entry that doesn't take, then grown out of range",
-         "qt-editor\n-99\nqt-editor\n2000000000\n", 1},
+        {"two growths that together would leave the range stay in it, since the first "
+         "doesn't take: status 0, and the floating window after them is zoomed",
+         "qt-editor\n200000\nqt-editor\n200000\nqw-floating\n50\n",
+         0,
+         {std::nullopt, 2}},
+        {"a growth after a shrink that doesn't take starts from the layout's size and leaves "
+         "the range: status 1",
+         "qt-editor\n-99\nqt-editor\n2000000000\n",
+         1,
+         {std::nullopt, std::nullopt}},
     };
     Fixture fixture({{"qt-editor", {0, 0, 0, 0}}, {"qw-floating", {900, 300, 1200, 500}}});
-    const Snapshot before = fixture.Dump();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Folder dir;
-        dir.Write("quindarvel.cfg", row.config);
-        const e2e::CheckOutcome checked = e2e::RunCheckProgram(g_check, dir.path(), {}, {});
-        EXPECT_EQ(checked.status, row.status) << checked.out;
-        const Outcome run = RunBuild(row.config);
-        EXPECT_EQ(run.status, row.status) << run.err;
-        EXPECT_EQ(fixture.Dump().rects[0], before.rects[0]);
+        e2e::ExpectTheRunAsChecked(fixture, row.config, row.status, row.last);
     }
 }
 
@@ -317,35 +244,25 @@ TEST(Wayland, WindowStatesAreToldAndPredicted) {
     if (!Sway()) {
         ASSERT_EQ(fixture.Command("maximize 2"), "maximized");
     }
-    const Snapshot before = fixture.Dump();
     Folder dir;
-    // Shrunk, the full-screen window's size stays within what a floating window may
-    // have on sway (the screen's).
-    const std::string config = "qw-state full\n-20\nqw-state plain\n20\n" + third + "\n-20\n";
-    dir.Write("quindarvel.cfg", config);
-
-    const std::string listed = e2e::RunCheckProgram(g_check, dir.path(), {"--windows"}, {}).out;
+    const std::string listed =
+        e2e::RunCheckProgram(Suite().check, dir.path(), {"--windows"}, {}).out;
     EXPECT_NE(listed.find("\"qw-state full\" [full screen]"), std::string::npos) << listed;
     EXPECT_NE(listed.find("\"qw-state plain\" ("), std::string::npos) << listed;
     EXPECT_NE(listed.find("\"" + third + (Sway() ? "\" [tiled]" : "\" [maximized]")),
               std::string::npos)
         << listed;
 
-    const e2e::CheckOutcome checked = e2e::RunCheckProgram(g_check, dir.path(), {"--json"}, {});
-    EXPECT_EQ(checked.status, 0) << checked.out;
-    EXPECT_NE(checked.out.find("full screen"), std::string::npos) << checked.out;
-    std::vector<Rect> predicted;
-    for (const auto& [window, rect] : e2e::PredictedRects(checked.out)) predicted.push_back(rect);
-    ASSERT_EQ(predicted.size(), 3u) << checked.out;
-    EXPECT_EQ(predicted[0], Zoomed(before.rects[0], -20));
-    EXPECT_EQ(predicted[1], Zoomed(before.rects[1], 20));
-    EXPECT_EQ(predicted[2], Sway() ? before.rects[2] : Zoomed(before.rects[2], -20));
-
-    const Outcome run = RunBuild(config);
-    EXPECT_EQ(run.status, 0) << run.err;
-    const Snapshot after = fixture.Dump();
-    EXPECT_EQ(after.rects, predicted);
-    ExpectStackAndFocusKept(before, after);
+    // Shrunk, the full-screen window's size stays within what a floating window may
+    // have on sway (the screen's).
+    const std::string config = "qw-state full\n-20\nqw-state plain\n20\n" + third + "\n-20\n";
+    const e2e::Prediction p = e2e::ExpectTheRunAsChecked(fixture, config, 0, {0, 1, 2});
+    EXPECT_NE(p.report.find("full screen"), std::string::npos) << p.report;
+    ASSERT_EQ(p.rects.size(), 3u) << p.report;
+    EXPECT_EQ(p.rects[0], Zoomed(p.before.rects[0], -20));
+    EXPECT_EQ(p.rects[1], Zoomed(p.before.rects[1], 20));
+    EXPECT_EQ(p.rects[2], Sway() ? p.before.rects[2] : Zoomed(p.before.rects[2], -20));
+    ExpectStackAndFocusKept(p.before, p.after);
 }
 
 // With the compositor out of reach (sway's socket or KWin's session bus gone) and no X
@@ -365,38 +282,9 @@ TEST(Wayland, ADesktopOutOfReachIsAFailure) {
         << run.err;
 }
 
-// Arguments are answered without reading the configuration beside the program or
-// touching the desktop: the window it names stays as it was, stacking and focus too,
-// and a run without arguments then zooms it, so the configuration was one that would.
 TEST(Wayland, ArgumentsAreAnsweredWithoutTouchingTheDesktop) {
     Fixture fixture({{"qw-args target", {300, 200, 600, 400}}});
-    const Snapshot before = fixture.Dump();
-    const std::string config = "qw-args target\r\n50\r\n";
-    Folder dir;
-    dir.Write("quindarvel.cfg", config);
-    struct Row {
-        const char* argument;
-        int status;
-        const char* out;  // a regular expression for the whole of standard output
-    } rows[] = {
-        {"--help", 0, "usage: quindarvel \\[--help \\| --version\\]\n(.*\n)*"},
-        {"--version", 0, "quindarvel [0-9]+\\.[0-9]+\\.[0-9]+\n"},
-        {"--bogus", 2, ""},  // the usage goes to standard error
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.argument);
-        // The check's runner runs any program copied beside the configuration.
-        const e2e::CheckOutcome answered =
-            e2e::RunCheckProgram(g_exe, dir.path(), {row.argument}, {});
-        EXPECT_EQ(answered.status, row.status);
-        EXPECT_TRUE(std::regex_match(answered.out, std::regex(row.out))) << answered.out;
-    }
-    const Snapshot after = fixture.Dump();
-    EXPECT_EQ(after.rects, before.rects);
-    ExpectStackAndFocusKept(before, after);
-    const Outcome run = RunBuild(config);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(fixture.Dump().rects[0], Zoomed(before.rects[0], 50));
+    e2e::ExpectArgumentsLeaveTheDesktop(fixture, "qw-args target", true);
 }
 
 // The desktop is the first of the table's that is there, or the one QUINDARVEL_DESKTOP
@@ -408,7 +296,8 @@ TEST(Wayland, TheDesktopIsPickedFromTheTable) {
     const std::string config = "qw-pick\r\n10\r\n";
     dir.Write("quindarvel.cfg", config);
     const std::string title = Sway() ? "sway" : "KDE Plasma";
-    const std::string listed = e2e::RunCheckProgram(g_check, dir.path(), {"--windows"}, {}).out;
+    const std::string listed =
+        e2e::RunCheckProgram(Suite().check, dir.path(), {"--windows"}, {}).out;
     EXPECT_EQ(listed.rfind("Top-level windows with a title on " + title + ", ", 0), 0u) << listed;
     struct Row {
         const char* name;
@@ -416,23 +305,25 @@ TEST(Wayland, TheDesktopIsPickedFromTheTable) {
         int status;
         std::string err;  // standard error's second line, the report's message
     } rows[] = {
-        {"another desktop, not there", "x11", 1,
+        {"a desktop forced but not there fails, and says why it isn't there", "x11", 1,
          "QUINDARVEL_DESKTOP names X11, which this session doesn't reach: No X display to work "
          "on: DISPLAY is not set."},
-        {"a desktop quindarvel doesn't know", "gnome", 1,
+        {"a desktop forced that quindarvel doesn't know fails, and names those it knows", "gnome",
+         1,
          "QUINDARVEL_DESKTOP names no desktop quindarvel works on (gnome); it takes sway, kwin, "
          "x11."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const e2e::CopyRun run = e2e::RunCopy(g_exe, config, {{"QUINDARVEL_DESKTOP", row.forced}});
+        const e2e::CopyRun run =
+            e2e::RunCopy(Suite().quindarvel, config, {{"QUINDARVEL_DESKTOP", row.forced}});
         EXPECT_EQ(run.status, row.status);
         const std::size_t second = run.err.find('\n') + 1;
         EXPECT_EQ(run.err.substr(second, run.err.find('\n', second) - second), row.err) << run.err;
         EXPECT_EQ(fixture.Dump().rects, before.rects);
     }
-    const e2e::CopyRun run =
-        e2e::RunCopy(g_exe, config, {{"QUINDARVEL_DESKTOP", Sway() ? "sway" : "kwin"}});
+    const e2e::CopyRun run = e2e::RunCopy(Suite().quindarvel, config,
+                                          {{"QUINDARVEL_DESKTOP", Sway() ? "sway" : "kwin"}});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(fixture.Dump().rects[0], Zoomed(before.rects[0], 10));
 }
@@ -445,14 +336,4 @@ TEST(Wayland, NoConfigurationTouchesNoDesktop) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <quindarvel> <quindarvel-check> <wl_fixture>\n", argv[0]);
-        return 2;
-    }
-    g_exe = fs::absolute(argv[1]).string();
-    g_check = fs::absolute(argv[2]).string();
-    g_fixture = fs::absolute(argv[3]).string();
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return e2e::RunDesktopSuite(argc, argv, "wl_fixture"); }

@@ -34,6 +34,8 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/fixture_lines.h"
+
 namespace {
 
 using nlohmann::json;
@@ -319,18 +321,14 @@ int main(int argc, char** argv) {
         int min_w, min_h;  // 0: no minimum of the window's own
     };
     std::vector<Spec> specs;
-    std::string pending;
-    char buf[4096];
+    e2e::CommandLines input;
     for (;;) {
         Pump();
         pollfd fd = {0, POLLIN, 0};
         if (poll(&fd, 1, 10) <= 0) continue;
-        const ssize_t n = read(0, buf, sizeof buf);
-        if (n <= 0) break;
-        pending.append(buf, static_cast<std::size_t>(n));
-        for (std::size_t lf; (lf = pending.find('\n')) != std::string::npos;) {
-            const std::string line = pending.substr(0, lf);
-            pending.erase(0, lf + 1);
+        if (!input.Read()) break;
+        while (const std::optional<std::string> next = input.Next()) {
+            const std::string& line = *next;
             char hex[1024] = {};
             int i = 0, w = 0, h = 0, min_w = 0, min_h = 0;
             long x = 0, y = 0;

@@ -33,9 +33,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "e2e/fixture_lines.h"
 
 namespace {
 
@@ -358,8 +361,7 @@ int main() {
     }
     screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     std::vector<Spec> specs;
-    std::string pending;
-    char buf[65536];
+    e2e::CommandLines input;
     for (;;) {
         pollfd fds[2] = {{0, POLLIN, 0}, {xcb_get_file_descriptor(c), POLLIN, 0}};
         poll(fds, 2, g_churn.on ? g_churn.interval_ms : 1000);
@@ -371,12 +373,9 @@ int main() {
                 std::chrono::steady_clock::now() + std::chrono::milliseconds(g_churn.interval_ms);
         }
         if ((fds[0].revents & (POLLIN | POLLHUP)) == 0) continue;
-        const ssize_t n = read(0, buf, sizeof buf);
-        if (n <= 0) break;
-        pending.append(buf, static_cast<std::size_t>(n));
-        for (std::size_t lf; (lf = pending.find('\n')) != std::string::npos;) {
-            const std::string line = pending.substr(0, lf);
-            pending.erase(0, lf + 1);
+        if (!input.Read()) break;
+        while (const std::optional<std::string> next = input.Next()) {
+            const std::string& line = *next;
             char word[16] = {}, gravity[16] = {};
             static char hex[140000];
             Spec spec{};
