@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/linux/edge_range.h"
 #include "host/seam_types.h"
 
 namespace quindarvel {
@@ -64,9 +65,7 @@ inline std::optional<HeldPlacement> CentredOnGranted(const HeldPlacement& p,
     const std::int64_t gw = width(granted), gh = height(granted);
     if (gw == width(p.leaves) && gh == height(p.leaves)) return std::nullopt;
     if (gw <= 0 || gh <= 0) return std::nullopt;
-    const auto clamp = [](std::int64_t v) {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-    };
+    const auto clamp = HeldToInt32;
     const std::int64_t asked_w = std::max<std::int64_t>(p.cx, 0);
     const std::int64_t asked_h = std::max<std::int64_t>(p.cy, 0);
     HeldPlacement centred = p;

@@ -13,6 +13,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "host/linux/edge_range.h"
 #include "host/linux/json_bytes.h"
 
 namespace quindarvel::sway {
@@ -28,12 +29,6 @@ std::int64_t Number(const json& object, const char* key) {
     if (it == object.end() || !it->is_number_integer()) return 0;
     const std::int64_t value = it->get<std::int64_t>();
     return value < -bound ? -bound : value > bound ? bound : value;
-}
-
-std::int32_t Coordinate(std::int64_t value) {
-    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(value < low ? low : value > high ? high : value);
 }
 
 const json& Children(const json& node, const char* key) {
@@ -54,8 +49,8 @@ std::optional<Window> AsWindow(const json& node, bool floating) {
     const json& deco = node.contains("deco_rect") ? node["deco_rect"] : json::object();
     const std::int64_t bar = Number(deco, "height");
     const std::int64_t x = Number(rect, "x"), y = Number(rect, "y") - bar;
-    w.outer = {Coordinate(x), Coordinate(y), Coordinate(x + Number(rect, "width")),
-               Coordinate(y + bar + Number(rect, "height"))};
+    w.outer = {HeldToInt32(x), HeldToInt32(y), HeldToInt32(x + Number(rect, "width")),
+               HeldToInt32(y + bar + Number(rect, "height"))};
     w.floating = floating;
     const auto visible = node.find("visible");
     w.visible = visible != node.end() && visible->is_boolean() && visible->get<bool>();

@@ -18,6 +18,8 @@
 #include <chrono>
 #include <optional>
 
+#include "host/linux/edge_range.h"
+
 namespace quindarvel::x11 {
 namespace {
 
@@ -100,9 +102,6 @@ Frame MeasuredFrame(const Frames& frames, xcb_window_t window) {
 // What was measured around the window, or nothing for one not measured.
 FrameMeasure MeasureOf(const Frame& frame) { return frame.measured.value_or(FrameMeasure{}); }
 
-// An edge as a 32-bit coordinate, held there should decorations push it past.
-std::int32_t Edge(std::int64_t value) { return Clamp(value, INT32_MIN, INT32_MAX); }
-
 }  // namespace
 
 XRequest RequestFor(const FrameMeasure& measure, std::int32_t x, std::int32_t y, std::int32_t cx,
@@ -114,8 +113,8 @@ XRequest RequestFor(const FrameMeasure& measure, std::int32_t x, std::int32_t y,
 
 WindowRect OuterAfter(const FrameMeasure& measure, const XRequest& request) {
     return {request.left, request.top,
-            Edge(std::int64_t{request.left} + request.width + measure.deco_width),
-            Edge(std::int64_t{request.top} + request.height + measure.deco_height)};
+            HeldToInt32(std::int64_t{request.left} + request.width + measure.deco_width),
+            HeldToInt32(std::int64_t{request.top} + request.height + measure.deco_height)};
 }
 
 // Asks the manager, as ICCCM has every client do, to give the client its new size
