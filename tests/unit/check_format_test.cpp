@@ -151,25 +151,30 @@ TEST(CheckFormat, WhereTheRunWouldReport) {
     }
 }
 
-TEST(CheckFormat, ValidUtf8) {
+// The two ways a text that should be UTF-8 is shown: each byte that begins no valid
+// sequence as U+FFFD (ValidUtf8), or written out as \xE9 (EscapedUtf8); valid
+// sequences and NUL as they are.
+TEST(CheckFormat, TextThatIsntUtf8) {
     struct Row {
         const char* name;
-        std::string in, out;
+        std::string in, valid, escaped;
     } rows[] = {
-        {"ASCII", "abc", "abc"},
+        {"ASCII", "abc", "abc", "abc"},
         {"two, three and four bytes", "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80",
-         "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80"},
-        {"a Latin-1 byte",
-         "\xFC"
-         "ber",
-         "\xEF\xBF\xBD"
-         "ber"},
-        {"a cut sequence", "\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"an overlong form", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"a surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"NUL stays", "a\0b"s, "a\0b"s},
+         "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"a Latin-1 byte", "Caf\xE9", "Caf\xEF\xBF\xBD", "Caf\\xE9"},
+        {"a cut sequence", "\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD", "\\xE2\\x82"},
+        {"an overlong form", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD", "\\xC0\\xAF"},
+        {"a surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "\\xED\\xA0\\x80"},
+        {"a byte that begins nothing, then a valid sequence", "\xFF\xC3\xA9",
+         "\xEF\xBF\xBD\xC3\xA9", "\\xFF\xC3\xA9"},
+        {"NUL stays", "a\0b"s, "a\0b"s, "a\0b"s},
     };
-    for (const Row& row : rows) EXPECT_EQ(ValidUtf8(row.in), row.out) << row.name;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ValidUtf8(row.in), row.valid);
+        EXPECT_EQ(EscapedUtf8(row.in), row.escaped);
+    }
 }
 
 TEST(CheckMain, CommandLine) {
@@ -238,24 +243,6 @@ TEST(CheckMain, AFileNamedThatCantBeOpenedIsStatusTwo) {
         EXPECT_FALSE(output.to_stderr);
         EXPECT_EQ(output.text.rfind(row.start, 0), 0u) << output.text;
     }
-}
-
-TEST(CheckFormat, EscapedUtf8) {
-    struct Row {
-        const char* name;
-        std::string in, out;
-    } rows[] = {
-        {"ASCII", "abc", "abc"},
-        {"two, three and four bytes", "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80",
-         "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80"},
-        {"a Latin-1 byte", "Caf\xE9", "Caf\\xE9"},
-        {"a cut sequence", "\xE2\x82", "\\xE2\\x82"},
-        {"an overlong form", "\xC0\xAF", "\\xC0\\xAF"},
-        {"a surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
-        {"a byte that begins nothing, then a valid sequence", "\xFF\xC3\xA9", "\\xFF\xC3\xA9"},
-        {"NUL stays", "a\0b"s, "a\0b"s},
-    };
-    for (const Row& row : rows) EXPECT_EQ(EscapedUtf8(row.in), row.out) << row.name;
 }
 
 // The POSIX entry point's choices together: every byte of a pattern that isn't UTF-8 is
