@@ -70,7 +70,7 @@ Report CheckConfiguration(const std::string& path, TitleEncoding titles) {
             at.step = RunStep::kReading;
             if (reader.AtEnd()) break;
             at.Entry(reader.NextEntryLines(), reader);
-            const ZoomEntry entry = ConfigReader::ParseEntry(at.lines);
+            const ZoomEntry entry = ConfigReader::ParseEntry(std::move(at.lines));
             EntryReport shown{
                 at.lines.pattern_line, entry.pattern, entry.percentage, 0, {}, {}, {}};
             if (!desktop) desktop = Desktop::Read();

@@ -118,7 +118,7 @@ EntryLines ConfigReader::NextEntryLines() {
     return lines;
 }
 
-ZoomEntry ConfigReader::ParseEntry(EntryLines lines) {
+ZoomEntry ConfigReader::ParseEntry(EntryLines&& lines) {
     std::optional<std::int32_t> percentage = ParsePercentage(lines.percentage);
     if (!percentage) {
         RaiseFailure(FailureKind::EConvertError, InvalidIntegerMessage(lines.percentage));

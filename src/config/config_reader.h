@@ -45,8 +45,9 @@ public:
     ZoomEntry NextEntry();
     // The same two lines, not yet converted, with their line numbers.
     EntryLines NextEntryLines();
-    // The entry that the lines make; raises EConvertError for a bad percentage.
-    static ZoomEntry ParseEntry(EntryLines lines);
+    // The entry that the lines make, taking their pattern; raises EConvertError for a
+    // bad percentage, the lines then left as they were for the report to quote.
+    static ZoomEntry ParseEntry(EntryLines&& lines);
     // The number of the line that the next read begins in.
     std::uint64_t NextLineNumber() const { return lines_ended_ + 1; }
     // Closes the file; raises EInOutError when the host reports a failure.

@@ -39,7 +39,8 @@ void ZoomRun(const ExecutablePath& executable, RunPosition* at) {
             at->step = RunStep::kReading;
             if (reader.AtEnd()) break;
             at->Entry(reader.NextEntryLines(), reader);
-            ZoomEntry entry = ConfigReader::ParseEntry(at->lines);
+            // Past the conversion, only the lines' numbers place a failure.
+            ZoomEntry entry = ConfigReader::ParseEntry(std::move(at->lines));
             const WindowHandle target = FindTargetWindow(std::move(entry.pattern));
             // Any window found is zoomed, whatever the top bit of its handle.
             if (target != 0) ZoomWindow(target, entry.percentage);
