@@ -4,8 +4,9 @@
 # 64-bit), Xvfb, XCB, xterm and the window managers of the X11 tests, sd-bus for the
 # Wayland desktops, a header-only JSON library (the check's report on every platform,
 # and what the Wayland desktops answer), sway, KWin and GTK for their tests, and any
-# further packages named on the command line. Packages already present are left
-# alone; nothing is fetched then.
+# further packages named on the command line; then the Debian 13 root in which the
+# tests run today's desktops (scripts/newer-desktops.sh). Packages already present,
+# and a root already built, are left alone; nothing is fetched then.
 set -euo pipefail
 
 packages=(cmake make g++ libgtest-dev clang-format clang libclang-rt-14-dev
@@ -15,7 +16,8 @@ packages=(cmake make g++ libgtest-dev clang-format clang libclang-rt-14-dev
           i3-wm metacity
           compiz-core compiz-plugins compiz-gnome dbus x11-utils xterm
           libsystemd-dev nlohmann-json3-dev
-          sway foot kwin-wayland kwin-style-breeze libgtk-3-dev libglib2.0-bin "$@")
+          sway foot kwin-wayland kwin-style-breeze libgtk-3-dev libglib2.0-bin
+          mmdebstrap "$@")
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -26,11 +28,14 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $sudo dpkg --add-architecture i386
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        $sudo dpkg --add-architecture i386
+    fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends -qq \
+        "${missing[@]}" >/dev/null
 fi
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends -qq "${missing[@]}" >/dev/null
+
+$sudo "$(dirname "$0")/newer-desktops.sh"

@@ -2,6 +2,7 @@
 # Runs a command with a virtual X display and a Wine prefix of its own, then takes
 # both down. Usage: with_wine.sh <prefix dir> <command...>
 set -euo pipefail
+source "$(dirname "$0")/../own_processes.sh"
 prefix=$(realpath -m "$1")
 shift
 

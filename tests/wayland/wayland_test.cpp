@@ -144,9 +144,20 @@ TEST(Wayland, ATiledWindowIsLeftAsItIs) {
     ExpectStackAndFocusKept(before, after);
 }
 
-// A real terminal: foot takes the size it is given, so it is zoomed exactly, grown and
-// then shrunk by two runs. (foot doesn't run on KWin's virtual output.)
-TEST(Wayland, AFootTerminalIsZoomedExactly) {
+// A window of the size its program granted in place of the size asked for, centred where
+// the rules put the centre of the rectangle asked for: each edge pair moves by half the
+// difference, halved toward zero, as a growth is split.
+Rect CentredAt(const Rect& asked, const Rect& granted) {
+    const long dx = ((granted.right - granted.left) - (asked.right - asked.left)) / 2;
+    const long dy = ((granted.bottom - granted.top) - (asked.bottom - asked.top)) / 2;
+    const long left = asked.left - dx, top = asked.top - dy;
+    return {left, top, left + granted.right - granted.left, top + granted.bottom - granted.top};
+}
+
+// A real terminal, grown and then shrunk by two runs. foot 1.13 takes the size it is
+// given; later ones size a floating window in whole cells, and the run centres the size
+// granted where the rules put it. (foot doesn't run on KWin's virtual output.)
+TEST(Wayland, AFootTerminalEndsWhereTheRulesPutIt) {
     if (!Sway()) GTEST_SKIP() << "foot runs under sway here";
     const e2e::OtherProgram foot({"foot", "-T", "qw-foot", "sleep", "600"});
     Fixture fixture({});
@@ -158,7 +169,12 @@ TEST(Wayland, AFootTerminalIsZoomedExactly) {
         const Outcome run = RunBuild("qw-foot\n" + std::to_string(percentage) + "\n");
         EXPECT_EQ(run.status, 0) << run.err;
         const Snapshot after = fixture.Dump();
-        EXPECT_EQ(after.rects[0], Zoomed(before.rects[0], percentage));
+        const Rect asked = Zoomed(before.rects[0], percentage);
+        const Rect& got = after.rects[0];
+        // Within a cell of any font foot uses here.
+        EXPECT_LT(std::abs((got.right - got.left) - (asked.right - asked.left)), 32) << got;
+        EXPECT_LT(std::abs((got.bottom - got.top) - (asked.bottom - asked.top)), 32) << got;
+        EXPECT_EQ(got, CentredAt(asked, got)) << "asked " << asked;
         ExpectStackAndFocusKept(before, after);
     }
 }
@@ -185,10 +201,7 @@ TEST(Wayland, AWindowHeldToItsMinimumEndsCentredWhereTheRulesPutIt) {
     const Rect& got = after.rects[0];
     EXPECT_GE(got.right - got.left, 240) << got;
     EXPECT_GE(got.bottom - got.top, 200) << got;
-    const long off_x = (got.left + got.right) - (asked.left + asked.right);
-    const long off_y = (got.top + got.bottom) - (asked.top + asked.bottom);
-    EXPECT_TRUE(off_x == 0 || off_x == 1) << got << " asked " << asked;
-    EXPECT_TRUE(off_y == 0 || off_y == 1) << got << " asked " << asked;
+    EXPECT_EQ(got, CentredAt(asked, got)) << "asked " << asked;
     EXPECT_EQ(after.rects[1], Zoomed(before.rects[1], -50));
     ExpectStackAndFocusKept(before, after);
 }

@@ -12,6 +12,7 @@
 # WAYLAND_DISPLAY and XDG_RUNTIME_DIR as a program of that desktop would; DISPLAY is
 # unset.
 set -euo pipefail
+source "$(dirname "$0")/../own_processes.sh"
 compositor=$1
 shift
 pid=""
@@ -29,6 +30,7 @@ if [ "$compositor" = kwin-on-bus ]; then
     trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi' EXIT
     mkdir -p "$work/bin"
     cp /usr/bin/kwin_wayland "$work/bin/kwin_wayland"
+    echo "with_wayland.sh: $("$work/bin/kwin_wayland" --version 2>/dev/null | head -n1) on $(. /etc/os-release && echo "$PRETTY_NAME")"
     "$work/bin/kwin_wayland" --virtual --width 1600 --height 1000 --no-lockscreen \
         --no-global-shortcuts --no-kactivities --socket qv-wayland >"$work/log" 2>&1 &
     pid=$!
@@ -52,6 +54,9 @@ cleanup() {
 trap cleanup EXIT
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
 export QV_COMPOSITOR=$compositor
+# Which generation of the desktop the suite runs against, in its log.
+system=$(. /etc/os-release && echo "$PRETTY_NAME")
+[ "$compositor" = sway ] && echo "with_wayland.sh: $(sway --version 2>&1 | head -n1) on $system"
 # GTK test windows need no accessibility bus.
 export NO_AT_BRIDGE=1
 

@@ -3,6 +3,7 @@
 # none, then takes it down. Usage: with_x.sh <none|openbox|twm|jwm|fluxbox|icewm|pekwm|evilwm|i3|metacity|compiz> <command...>
 # The command finds the window manager's name in QV_WM.
 set -euo pipefail
+source "$(dirname "$0")/../own_processes.sh"
 wm=$1
 shift
 source "$(dirname "$0")/../xvfb.sh"
