@@ -1,9 +1,8 @@
 // The Linux build in a Wayland session whose session bus is a private one of the
 // test's, on which KWin is missing, late, or stands in by a connection that owns its
-// name and knows none of its methods. A Plasma session's KWin is waited for, within the
-// patience, and never silently passed over; elsewhere a bus without KWin means another
-// desktop, at once.
-// Usage: kwin_bus_tests <quindarvel> [gtest flags]
+// name and knows none of its methods but the one that tells its version. A Plasma session's KWin is
+// waited for, within the patience, and never silently passed over; elsewhere a bus without KWin
+// means another desktop, at once. Usage: kwin_bus_tests <quindarvel> [gtest flags]
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <systemd/sd-bus.h>
@@ -14,6 +13,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "e2e/support.h"
 #include "peers/private_bus.h"
@@ -25,17 +25,27 @@ using namespace std::chrono_literals;
 
 std::string g_exe;
 
-// Owns org.kde.KWin on the bus from `after` on, answering every call with an error.
+// Owns org.kde.KWin on the bus from `after` on, answering supportInformation with
+// `support` and every other call with an error.
 class LateKWin {
 public:
-    LateKWin(const std::string& address, std::chrono::milliseconds after) {
+    LateKWin(const std::string& address, std::chrono::milliseconds after, std::string support)
+        : support_(std::move(support)) {
         thread_ = std::thread([this, address, after] {
             std::this_thread::sleep_for(after);
             sd_bus* bus = nullptr;
             if (sd_bus_new(&bus) < 0) return;
             sd_bus_set_address(bus, address.c_str());
             sd_bus_set_bus_client(bus, 1);
-            if (sd_bus_start(bus) >= 0 && sd_bus_request_name(bus, "org.kde.KWin", 0) >= 0) {
+            static const sd_bus_vtable kVtable[] = {
+                SD_BUS_VTABLE_START(0),
+                SD_BUS_METHOD("supportInformation", "", "s", Support, 0),
+                SD_BUS_VTABLE_END,
+            };
+            if (sd_bus_start(bus) >= 0 &&
+                sd_bus_add_object_vtable(bus, nullptr, "/KWin", "org.kde.KWin", kVtable, this) >=
+                    0 &&
+                sd_bus_request_name(bus, "org.kde.KWin", 0) >= 0) {
                 while (!stop_) {
                     if (sd_bus_process(bus, nullptr) > 0) continue;
                     sd_bus_wait(bus, 50000);
@@ -50,6 +60,12 @@ public:
     }
 
 private:
+    static int Support(sd_bus_message* call, void* self, sd_bus_error*) {
+        return sd_bus_reply_method_return(call, "s",
+                                          static_cast<LateKWin*>(self)->support_.c_str());
+    }
+
+    std::string support_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -76,24 +92,31 @@ TEST(KWinBus, APlasmaSessionsKWinIsWaitedFor) {
         const char* name;
         const char* desktops;
         std::optional<std::chrono::milliseconds> kwin_after;  // none: it never comes
+        std::string support;                                  // what it says of itself
         std::string says;
         std::chrono::milliseconds at_least, below;
     } rows[] = {
         {"a Plasma session whose KWin never comes is waited on for five seconds, then reported",
-         "KDE", std::nullopt,
+         "KDE", std::nullopt, "",
          "KWin did not appear on the session bus \\(org\\.kde\\.KWin\\) within 5 seconds", 4900ms,
          7000ms},
         // Found once it comes, and then asked to run a script, which this one can't.
         {"a Plasma session's KWin that comes late is found, then asked to run the script",
-         "ubuntu:KDE", 1000ms, "KWin did not run quindarvel's script", 900ms, 7000ms},
+         "ubuntu:KDE", 1000ms, "Version\n=======\nKWin version: 6.3.6\n",
+         "KWin did not run quindarvel's script", 900ms, 7000ms},
+        {"a KWin that names a version older than 5 is reported, and asked for nothing more", "KDE",
+         0ms, "KWin version: 4.11.22\n",
+         "KWin did not say a version whose scripts quindarvel writes", 0ms, 2000ms},
+        {"a KWin that names no version is reported", "KDE", 0ms, "KWin Support Information\n",
+         "KWin did not say a version whose scripts quindarvel writes", 0ms, 2000ms},
         {"another desktop's session is reported at once as one that places no windows", "GNOME",
-         std::nullopt, "lets no program place", 0ms, 2000ms},
+         std::nullopt, "", "lets no program place", 0ms, 2000ms},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         peers::PrivateBus bus;
         std::optional<LateKWin> kwin;
-        if (row.kwin_after) kwin.emplace(bus.address(), *row.kwin_after);
+        if (row.kwin_after) kwin.emplace(bus.address(), *row.kwin_after, row.support);
         const Timed t = RunOnBus(bus, row.desktops);
         EXPECT_EQ(t.run.status, 1) << t.run.err;
         EXPECT_TRUE(std::regex_search(t.run.err, std::regex(row.says))) << t.run.err;

@@ -3,6 +3,7 @@
 #include "host/linux/session_bus.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "base/failure.h"
 
@@ -47,6 +48,23 @@ bool Call(sd_bus* bus, const char* service, const std::string& path, const char*
     sd_bus_message_unref(reply);
     sd_bus_error_free(&error);
     return r >= 0;
+}
+
+std::optional<std::string> CallForText(sd_bus* bus, const char* service, const std::string& path,
+                                       const char* interface, const char* method,
+                                       std::size_t limit) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    const char* text = nullptr;
+    std::optional<std::string> answer;
+    if (sd_bus_call_method(bus, service, path.c_str(), interface, method, &error, &reply,
+                           nullptr) >= 0 &&
+        sd_bus_message_read(reply, "s", &text) >= 0 && text != nullptr) {
+        answer = std::string(text, strnlen(text, limit));
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    return answer;
 }
 
 }  // namespace quindarvel::bus

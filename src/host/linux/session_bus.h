@@ -7,7 +7,9 @@
 #include <systemd/sd-bus.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quindarvel::bus {
@@ -23,5 +25,11 @@ std::string NameOwner(sd_bus* bus, const char* service, std::chrono::seconds pat
 bool Call(sd_bus* bus, const char* service, const std::string& path, const char* interface,
           const char* method, const char* types, std::int32_t* answer, const char* first = nullptr,
           const char* second = nullptr);
+
+// Calls `method`, which takes no arguments, of `service` for a string: its first `limit`
+// bytes, or nullopt when the call failed or the answer is no string.
+std::optional<std::string> CallForText(sd_bus* bus, const char* service, const std::string& path,
+                                       const char* interface, const char* method,
+                                       std::size_t limit);
 
 }  // namespace quindarvel::bus

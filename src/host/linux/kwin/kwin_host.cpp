@@ -1,7 +1,9 @@
-// The KWin host's bus work, through sd-bus. A script is written to a private folder,
-// loaded with org.kde.kwin.Scripting.loadScript under a name of the run's own, run
-// through its object, and unloaded once its report has come; the report is a call to
-// the host's own object, taken only from the connection that owns org.kde.KWin.
+// The KWin host's bus work, through sd-bus. The version KWin tells in its support
+// information says which scripting API the scripts are written for. A script is
+// written to a private folder, loaded with org.kde.kwin.Scripting.loadScript under a
+// name of the run's own, run through its object, and unloaded once its report has
+// come; the report is a call to the host's own object, taken only from the connection
+// that owns org.kde.KWin.
 // Every wait is bounded: a KWin that stops answering ends the run with a report.
 #include "host/linux/kwin/kwin_host.h"
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "base/failure.h"
 #include "host/linux/session_bus.h"
@@ -78,10 +81,20 @@ std::unique_ptr<Host> Host::Connect() {
         sd_bus_flush_close_unref(bus);
         return nullptr;
     }
-    return std::unique_ptr<Host>(new Host(bus));
+    // The version is near the top of a text of some kilobytes.
+    const auto support =
+        bus::CallForText(bus, kKWin, "/KWin", "org.kde.KWin", "supportInformation", 64 * 1024);
+    const std::optional<Api> api = support ? ApiOf(*support) : std::nullopt;
+    if (!api) {
+        sd_bus_flush_close_unref(bus);
+        Unanswered(
+            "say a version whose scripts quindarvel writes (org.kde.KWin.supportInformation "
+            "names no KWin 5 or later)");
+    }
+    return std::unique_ptr<Host>(new Host(bus, *api));
 }
 
-Host::Host(sd_bus* bus) : ListedDesktop(kSettling), bus_(bus) {
+Host::Host(sd_bus* bus, Api api) : ListedDesktop(kSettling), bus_(bus), api_(api) {
     const char* unique = nullptr;
     if (sd_bus_get_unique_name(bus_, &unique) >= 0 && unique != nullptr) service_ = unique;
     sd_bus_add_object(bus_, nullptr, kReportPath, OnReport, &report_);
@@ -114,18 +127,8 @@ std::vector<Window> Host::Run(const std::string& script) {
                          &id, path.c_str(), name.c_str()) &&
                id >= 0;
     if (ran) {
-        const std::string kwin5 = "/" + std::to_string(id);
-        const std::string kwin6 = "/Scripting/Script" + std::to_string(id);
-        if (paths_known_) {
-            ran = bus::Call(bus_, kKWin, kwin6_paths_ ? kwin6 : kwin5, "org.kde.kwin.Script", "run",
-                            "", nullptr);
-        } else {
-            ran = bus::Call(bus_, kKWin, kwin5, "org.kde.kwin.Script", "run", "", nullptr);
-            kwin6_paths_ = !ran;
-            if (!ran)
-                ran = bus::Call(bus_, kKWin, kwin6, "org.kde.kwin.Script", "run", "", nullptr);
-            paths_known_ = ran;
-        }
+        ran = bus::Call(bus_, kKWin, ScriptObject(api_, id), "org.kde.kwin.Script", "run", "",
+                        nullptr);
     }
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (ran && !report_.arrived) {
@@ -161,7 +164,7 @@ std::vector<ListedWindow> Host::Listed(const std::vector<Window>& windows) {
     return listed;
 }
 
-std::vector<ListedWindow> Host::List() { return Listed(Run(ListScript(service_))); }
+std::vector<ListedWindow> Host::List() { return Listed(Run(ListScript(api_, service_))); }
 
 // KWin gives a window the frame geometry a script sets, as it is set; the script reports
 // the windows once it has set them.
@@ -170,7 +173,7 @@ std::vector<ListedWindow> Host::Place(const std::vector<HeldPlacement>& held) {
     for (const HeldPlacement& p : held) {
         placements.push_back({ids_.at(p.window - 1), p.x, p.y, p.cx, p.cy});
     }
-    return Listed(Run(PlaceScript(service_, placements)));
+    return Listed(Run(PlaceScript(api_, service_, placements)));
 }
 
 }  // namespace quindarvel::kwin

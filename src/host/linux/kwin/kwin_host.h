@@ -27,7 +27,8 @@ class Host final : public ListedDesktop {
 public:
     // A host connected to KWin, or nullptr when the session bus has no org.kde.KWin (or
     // there is no bus); raises a Failure when the bus doesn't answer whether it has,
-    // or when a Plasma session's KWin doesn't appear on it within the patience.
+    // when a Plasma session's KWin doesn't appear on it within the patience, or when
+    // KWin doesn't say a version whose scripting API the host speaks.
     static std::unique_ptr<Host> Connect();
 
     ~Host() override;
@@ -35,7 +36,7 @@ public:
     Host& operator=(const Host&) = delete;
 
 private:
-    explicit Host(sd_bus* bus);
+    Host(sd_bus* bus, Api api);
     std::vector<ListedWindow> List() override;
     std::vector<ListedWindow> Place(const std::vector<HeldPlacement>& held) override;
     // Has KWin run the script and returns the windows it reported; raises a Failure
@@ -48,10 +49,7 @@ private:
     std::string service_;  // the host's unique name on the bus
     std::string folder_;   // where script files are written for KWin to read
     int scripts_run_ = 0;
-    // Where KWin keeps a script's object: "/<id>" (KWin 5) or "/Scripting/Script<id>"
-    // (KWin 6); found on the first run.
-    bool kwin6_paths_ = false;
-    bool paths_known_ = false;
+    Api api_;              // as KWin's version says
     ScriptReport report_;  // filled in by the bus callback
     // The handles given so far, one per KWin id for the whole run (handle h is
     // ids_[h - 1]).

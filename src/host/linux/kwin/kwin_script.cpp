@@ -11,6 +11,7 @@
 // 32-bit range stops at its end.
 #include "host/linux/kwin/kwin_script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -22,16 +23,29 @@ namespace {
 
 using nlohmann::json;
 
+// Every window, and the windows bottom first, as each API gives them.
+constexpr const char* kKWin5Lists = R"js(
+function quindarvelAll() { return workspace.clientList(); }
+function quindarvelStack() {
+    var list = workspace.clientList().slice();
+    list.sort(function (a, b) { return a.stackingOrder - b.stackingOrder; });
+    return list;
+}
+)js";
+constexpr const char* kKWin6Lists = R"js(
+function quindarvelAll() { return workspace.windowList(); }
+function quindarvelStack() {
+    // Indexable, but not an Array.
+    var order = workspace.stackingOrder, list = [];
+    for (var i = 0; i < order.length; ++i) list.push(order[i]);
+    return list;
+}
+)js";
+
 // The windows top first, and how to report them: shared by both scripts.
 constexpr const char* kListing = R"js(
 function quindarvelWindows() {
-    var list;
-    if (typeof workspace.windowList === "function") {
-        list = workspace.stackingOrder.slice();
-    } else {
-        list = workspace.clientList().slice();
-        list.sort(function (a, b) { return a.stackingOrder - b.stackingOrder; });
-    }
+    var list = quindarvelStack();
     var out = [];
     for (var i = list.length - 1; i >= 0; --i) {
         var w = list[i];
@@ -57,6 +71,10 @@ function quindarvelReport(service) {
              JSON.stringify(quindarvelWindows()));
 }
 )js";
+
+std::string Listing(Api api) {
+    return std::string(api == Api::kKWin5 ? kKWin5Lists : kKWin6Lists) + kListing;
+}
 
 // A coordinate, 0 when absent or of another kind.
 double Coordinate(const json& object, const char* key) {
@@ -86,21 +104,49 @@ bool Flag(const json& object, const char* key) {
 
 }  // namespace
 
-std::string ListScript(std::string_view service) {
-    return std::string(kListing) + "quindarvelReport(" + Literal(service) + ");\n";
+std::optional<Api> ApiOf(std::string_view support_information) {
+    constexpr std::string_view kLine = "KWin version: ";
+    for (std::size_t at = 0; at < support_information.size();) {
+        const std::size_t end =
+            std::min(support_information.find('\n', at), support_information.size());
+        const std::string_view line = support_information.substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with(kLine)) continue;
+        const std::string_view version = line.substr(kLine.size());
+        std::size_t digits = 0;
+        while (digits < version.size() && version[digits] >= '0' && version[digits] <= '9') {
+            ++digits;
+        }
+        if (digits == 0 || digits > 4 || (digits < version.size() && version[digits] != '.')) {
+            return std::nullopt;
+        }
+        int major = 0;
+        for (std::size_t i = 0; i < digits; ++i) major = major * 10 + (version[i] - '0');
+        if (major < 5) return std::nullopt;
+        return major == 5 ? Api::kKWin5 : Api::kKWin6;
+    }
+    return std::nullopt;
 }
 
-std::string PlaceScript(std::string_view service, const std::vector<Placement>& placements) {
+std::string ScriptObject(Api api, std::int32_t id) {
+    return (api == Api::kKWin5 ? "/" : "/Scripting/Script") + std::to_string(id);
+}
+
+std::string ListScript(Api api, std::string_view service) {
+    return Listing(api) + "quindarvelReport(" + Literal(service) + ");\n";
+}
+
+std::string PlaceScript(Api api, std::string_view service,
+                        const std::vector<Placement>& placements) {
     std::string geometries;
     for (const Placement& p : placements) {
         geometries += "    " + Literal(p.id) + ": {x: " + std::to_string(p.x) +
                       ", y: " + std::to_string(p.y) + ", width: " + std::to_string(p.cx) +
                       ", height: " + std::to_string(p.cy) + "},\n";
     }
-    return std::string(kListing) + "var quindarvelPlaced = {\n" + geometries + "};\n" +
+    return Listing(api) + "var quindarvelPlaced = {\n" + geometries + "};\n" +
            R"js((function () {
-    var list = typeof workspace.windowList === "function" ? workspace.windowList()
-                                                          : workspace.clientList();
+    var list = quindarvelAll();
     for (var i = 0; i < list.length; ++i) {
         var id = String(list[i].internalId);
         if (Object.prototype.hasOwnProperty.call(quindarvelPlaced, id)) {

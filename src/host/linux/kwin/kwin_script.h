@@ -27,11 +27,24 @@ struct Window {
     bool fullscreen = false;
 };
 
+// The scripting API of the KWin a script is written for. KWin 5's lists windows by
+// workspace.clientList() and orders them by each one's stackingOrder, and keeps a loaded
+// script's object at /<id>; KWin 6's lists them by workspace.windowList(), orders them by
+// workspace.stackingOrder, and keeps the object at /Scripting/Script<id>.
+enum class Api { kKWin5, kKWin6 };
+
+// The API of the KWin whose support information (org.kde.KWin.supportInformation) this
+// is, from its "KWin version: " line: KWin 5's for 5.x, KWin 6's for 6.x and later;
+// nullopt when no such line starts with a major version of 5 or more.
+std::optional<Api> ApiOf(std::string_view support_information);
+
+// The object path of the script that loadScript numbered `id`.
+std::string ScriptObject(Api api, std::int32_t id);
+
 // Lists every window that isn't part of the desktop's own furniture (desktop, panels,
-// notifications and the like), top of the stacking order first; works with KWin 5
-// (clientList and each window's stackingOrder) and KWin 6 (windowList and
-// workspace.stackingOrder). `service` is the bus name to report to.
-std::string ListScript(std::string_view service);
+// notifications and the like), top of the stacking order first. `service` is the bus
+// name to report to.
+std::string ListScript(Api api, std::string_view service);
 
 // A frame geometry (x, y, cx, cy) for the window with this id.
 struct Placement {
@@ -41,7 +54,8 @@ struct Placement {
 
 // Gives each window its frame geometry, then reports the windows as ListScript does,
 // so that the caller sees at once what KWin made of them.
-std::string PlaceScript(std::string_view service, const std::vector<Placement>& placements);
+std::string PlaceScript(Api api, std::string_view service,
+                        const std::vector<Placement>& placements);
 
 // The windows a script reported, in its order, an item that is not a window passed
 // over; nullopt for a report that is not a JSON array.

@@ -1,5 +1,5 @@
-// What the Linux build reads from Wayland compositors, apart from any compositor: sway's
-// layout tree and placement command, KWin's scripts and their reports.
+// What the Linux build reads from sway, apart from any sway: its layout tree, and the
+// placement command it is sent.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/linux/kwin/kwin_script.h"
 #include "host/linux/sway/sway_tree.h"
 
 namespace quindarvel {
@@ -191,150 +190,6 @@ TEST(SwayTree, PlacementSizesBeforeItMoves) {
     // sway reads 0 as "unchanged": the smallest size is asked for instead.
     EXPECT_EQ(sway::PlaceCommand(7, 5, 6, 0, -3),
               "[con_id=7] resize set width 1 px height 1 px, move absolute position 5 px 6 px");
-}
-
-TEST(KWinReport, ReadsWindowsInTheirOrder) {
-    const auto windows = kwin::ReadReport(R"([
-        {"id": "{b}", "title": "Top \u00e9", "x": 10, "y": 20, "width": 300, "height": 237,
-         "minimized": false, "fullscreen": true},
-        {"id": "{a}", "title": "Bottom", "x": -5.5, "y": 0.4, "width": 100.5, "height": 50,
-         "minimized": true, "maximized": true}])");
-    ASSERT_TRUE(windows.has_value());
-    ASSERT_EQ(windows->size(), 2u);
-    EXPECT_EQ((*windows)[0].id, "{b}");
-    EXPECT_EQ((*windows)[0].title, "Top \xc3\xa9");
-    EXPECT_EQ((*windows)[0].outer, (WindowRect{10, 20, 310, 257}));
-    EXPECT_TRUE((*windows)[0].fullscreen);
-    EXPECT_FALSE((*windows)[0].minimized);
-    EXPECT_FALSE((*windows)[0].maximized);
-    EXPECT_TRUE((*windows)[1].maximized);
-    // KWin 6 keeps fractional geometry: whole pixels, each edge rounded, a half up.
-    EXPECT_EQ((*windows)[1].outer, (WindowRect{-5, 0, 95, 50}));
-    EXPECT_TRUE((*windows)[1].minimized);
-}
-
-TEST(KWinReport, AReportOfAnotherShapeIsRefused) {
-    for (const char* report :
-         {"", "{}", "not json", R"({"id": "x"})", R"([{"id": "x"})", "[{\"id\": \"x\"}] ]"}) {
-        SCOPED_TRACE(report);
-        EXPECT_FALSE(kwin::ReadReport(report).has_value());
-    }
-    // Fields of the wrong kind read as absent rather than ending the run.
-    const auto odd = kwin::ReadReport(R"([{"id": "x", "title": 3, "x": "1", "minimized": 1}])");
-    ASSERT_TRUE(odd.has_value());
-    EXPECT_EQ((*odd)[0].title, "");
-    EXPECT_EQ((*odd)[0].outer, (WindowRect{0, 0, 0, 0}));
-    EXPECT_FALSE((*odd)[0].minimized);
-}
-
-// An item that is no window costs that item, not the report: the windows around it
-// are kept, in their order.
-TEST(KWinReport, AnItemThatIsNoWindowIsPassedOver) {
-    struct Case {
-        const char* name;
-        const char* item;
-    };
-    const std::vector<Case> cases = {
-        {"a number", "1"},
-        {"a string", R"("{x}")"},
-        {"null", "null"},
-        {"an array", R"([{"id": "{x}"}])"},
-        {"an object without an id", R"({"title": "no id"})"},
-        {"a number for an id", R"({"id": 4, "title": "numbered"})"},
-        {"null for an id", R"({"id": null})"},
-        {"an object for an id", R"({"id": {"id": "{x}"}})"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto windows = kwin::ReadReport(std::string(R"([{"id": "{first}", "x": 1}, )") +
-                                              c.item + R"(, {"id": "{last}", "x": 2}])");
-        ASSERT_TRUE(windows.has_value());
-        ASSERT_EQ(windows->size(), 2u);
-        EXPECT_EQ((*windows)[0].id, "{first}");
-        EXPECT_EQ((*windows)[0].outer.left, 1);
-        EXPECT_EQ((*windows)[1].id, "{last}");
-        EXPECT_EQ((*windows)[1].outer.left, 2);
-    }
-    const auto none = kwin::ReadReport("[1, null]");
-    ASSERT_TRUE(none.has_value());
-    EXPECT_TRUE(none->empty());
-}
-
-// A title is kept as the bytes sent, and a surrogate JavaScript holds alone (which
-// JSON.stringify writes as an escape) reads as U+FFFD.
-TEST(KWinReport, TitlesAreKeptAsTheirBytes) {
-    const auto windows = kwin::ReadReport(
-        "[{\"id\": \"{c}\", \"title\": \"Caf\xE9 Notes\"},"
-        R"( {"id": "{d}", "title": "Floating Notes"}, {"id": "{e}", "title": "half \ud83d pair"}])");
-    ASSERT_TRUE(windows.has_value());
-    ASSERT_EQ(windows->size(), 3u);
-    EXPECT_EQ((*windows)[0].title, "Caf\xE9 Notes");
-    EXPECT_EQ((*windows)[1].title, "Floating Notes");
-    EXPECT_EQ((*windows)[2].title, "half \xEF\xBF\xBD pair");
-}
-
-// Each edge is rounded from KWin's own numbers, an exact half up; an edge beyond the
-// 32-bit range stops at its end.
-TEST(KWinReport, EdgesAreRoundedFromKWinsGeometry) {
-    constexpr std::int32_t low = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int32_t high = std::numeric_limits<std::int32_t>::max();
-    struct Case {
-        const char* name;
-        const char* geometry;
-        WindowRect outer;
-    };
-    const std::vector<Case> cases = {
-        {"the far edges from x + width and y + height",
-         R"("x": 10.5, "y": 20.25, "width": 100.5, "height": 30.5)",
-         {11, 20, 111, 51}},
-        {"a whole size at half positions right of zero",
-         R"("x": 10.5, "y": 0.5, "width": 100, "height": 1)",
-         {11, 1, 111, 2}},
-        {"a whole size at half positions left of zero",
-         R"("x": -10.5, "y": -0.5, "width": 100, "height": 1)",
-         {-10, 0, 90, 1}},
-        {"either side of a half",
-         R"("x": 0.49, "y": -0.51, "width": 0.02, "height": 0.02)",
-         {0, -1, 1, 0}},
-        {"whole numbers", R"("x": -7, "y": 3, "width": 5, "height": 0)", {-7, 3, -2, 3}},
-        {"beyond 32 bits",
-         R"("x": -3e9, "y": 2147483647.4, "width": 1e10, "height": 0.2)",
-         {low, high, high, high}},
-        {"beyond a double",
-         R"("x": -1e400, "y": 1e400, "width": 1e400, "height": 1e400)",
-         {low, high, 0, high}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto windows =
-            kwin::ReadReport(std::string(R"([{"id": "{w}", )") + c.geometry + "}]");
-        ASSERT_TRUE(windows.has_value());
-        ASSERT_EQ(windows->size(), 1u);
-        EXPECT_EQ((*windows)[0].outer, c.outer);
-    }
-}
-
-// Names and ids go into a script as JSON string literals, which JavaScript reads as its
-// own: nothing in them can end the literal.
-TEST(KWinScript, NamesAndIdsStayInsideTheirQuotes) {
-    const std::string id = "{x\"); workspace.slay(\"}\\";
-    const std::string place =
-        kwin::PlaceScript(":1.42", {{id, -40, 12, 781, 625}, {"{y}", 1, 2, 3, 4}});
-    EXPECT_NE(
-        place.find(R"("{x\"); workspace.slay(\"}\\": {x: -40, y: 12, width: 781, height: 625},)"),
-        std::string::npos)
-        << place;
-    EXPECT_NE(place.find(R"("{y}": {x: 1, y: 2, width: 3, height: 4},)"), std::string::npos);
-    EXPECT_NE(place.find(R"(quindarvelReport(":1.42"))"), std::string::npos);
-    const std::string list = kwin::ListScript(":1.\"7");
-    EXPECT_NE(list.find(R"(quindarvelReport(":1.\"7"))"), std::string::npos) << list;
-}
-
-// An id of bytes that are no UTF-8 (which KWin never gives) still makes a script.
-TEST(KWinScript, AnIdOfStrayBytesStillMakesAScript) {
-    const std::string place = kwin::PlaceScript(":1.42", {{"{\xFF}", 1, 2, 3, 4}});
-    EXPECT_NE(place.find("\"{\xEF\xBF\xBD}\": {x: 1, y: 2, width: 3, height: 4},"),
-              std::string::npos);
 }
 
 }  // namespace
