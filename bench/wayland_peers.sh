@@ -35,7 +35,14 @@ fixture_go
 
 case $QV_COMPOSITOR in
     sway) peer=swaymsg ;;
-    kwin) peer=gdbus ;;
+    kwin)
+        peer=gdbus
+        # KWin 6 keeps a loaded script's object at /Scripting/Script<id>, KWin 5 at /<id>.
+        kwin_object=/
+        gdbus call --session --dest org.kde.KWin --object-path /KWin \
+            --method org.kde.KWin.supportInformation | grep -qE 'KWin version: [6-9]' &&
+            kwin_object=/Scripting/Script
+        ;;
 esac
 
 kwin_place() {  # <title> <x> <y> <w> <h>, as a user's script would, with gdbus
@@ -47,7 +54,7 @@ for (var i = 0; i < list.length; ++i)
 JS
     id=$(gdbus call --session --dest org.kde.KWin --object-path /Scripting \
         --method org.kde.kwin.Scripting.loadScript "$file" qv-peer | tr -dc '0-9')
-    gdbus call --session --dest org.kde.KWin --object-path "/$id" \
+    gdbus call --session --dest org.kde.KWin --object-path "$kwin_object$id" \
         --method org.kde.kwin.Script.run >/dev/null
     gdbus call --session --dest org.kde.KWin --object-path /Scripting \
         --method org.kde.kwin.Scripting.unloadScript qv-peer >/dev/null
