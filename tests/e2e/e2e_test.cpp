@@ -3,20 +3,19 @@
 // executable into a fresh folder with its configuration file, runs it, and then
 // checks every window's rectangle, the exit status, the error box when one is due
 // (read back and dismissed by the fixture), and that nothing else changed: no other
-// window moved, the stacking order and the foreground window stayed.
+// window moved, the stacking order and the foreground window stayed. Runs beside
+// programs that don't answer are in e2e_stalled_test.cpp, the check program's in
+// e2e_check_test.cpp; all three make up one test program.
 // Usage: e2e_tests <quindarvel.exe> <quindarvel-check.exe> <fixture.exe> [gtest flags]
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -277,210 +276,6 @@ TEST(ShippedSample, RunsAsShippedAndChangesNothing) {
     const Snapshot after = windows.Dump();
     EXPECT_EQ(after.rects, before.rects);
     ExpectNothingElseChanged(before, after, true, false);
-}
-
-// Programs that don't answer: a hung one, whose thread never pumps messages again,
-// and a busy one, which pumps again after a few seconds. Neither may hold up the run.
-class StalledPrograms : public testing::Test {
-protected:
-    // Runs quindarvel on this configuration; a run that had to be killed has status -1.
-    RunOutcome Run(Windows& windows, const std::string& config) {
-        exe_dir_.Write("quindarvel.cfg", config);
-        const RunOutcome run = RunQuindarvel(windows, exe_dir_.path(), exe_dir_.path(),
-                                             "quindarvel.exe", false, 60000);
-        std::printf("run took %.2f s\n", run.seconds);
-        return run;
-    }
-    Folder exe_dir_;
-};
-
-TEST_F(StalledPrograms, AHungTargetDoesntHoldUpTheEntriesAfterIt) {
-    Windows windows({{"qv-after hung", At(500, 100, 200, 100)}});
-    const std::uint32_t hung = windows.Stall(-1, At(100, 100, 200, 100), "qv-hung target");
-    const RunOutcome run = Run(windows, "qv-hung target\r\n10\r\nqv-after hung\r\n10\r\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_FALSE(run.box.has_value());
-    const Snapshot after = windows.Dump();
-    EXPECT_EQ(after.rects[0], (Rect{490, 95, 710, 205}));
-    // Its placement waits for it to run again, which it never does.
-    EXPECT_EQ(after.TopRect(hung), At(100, 100, 200, 100));
-}
-
-TEST_F(StalledPrograms, ABusyTargetIsZoomedOnceItRunsAgain) {
-    Windows windows({{"qv-after busy", At(500, 100, 200, 100)}});
-    const std::uint32_t busy = windows.Stall(4000, At(100, 100, 200, 100), "qv-busy target");
-    const RunOutcome run = Run(windows, "qv-busy target\r\n10\r\nqv-after busy\r\n-10\r\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_FALSE(run.box.has_value());
-    EXPECT_EQ(windows.Dump().rects[0], (Rect{510, 105, 690, 195}));
-    // The posted placement takes effect when the program pumps again.
-    const Rect zoomed{90, 95, 310, 205};
-    std::optional<Rect> rect;
-    for (int i = 0; i < 100 && rect != zoomed; ++i) {
-        rect = windows.Dump().TopRect(busy);
-        if (rect != zoomed) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    EXPECT_EQ(rect, zoomed);
-}
-
-// A program that pumps messages only now and then (20 ms every 1.5 s, as one still
-// starting up) fails the probe, so its placements are posted and carried out once it
-// pumps again. Named twice, it must still end where a window that answers would: the
-// second zoom on top of the first.
-TEST_F(StalledPrograms, TwoEntriesOnABusyWindowBothApply) {
-    struct Row {
-        const char* name;
-        std::string config;
-        Rect after;
-    } rows[] = {
-        // 400 x 300 at (600,300) grows to 480 x 360 at (560,270), then shrinks from there.
-        {"grown, then shrunk", "qv-slow target\r\n20\r\nqv-slow\r\n-30\r\n",
-         At(632, 324, 336, 252)},
-        // Windows takes the negative size that -150 asks for as 0, so the second zoom
-        // grows nothing.
-        {"shrunk past nothing, then grown", "qv-slow target\r\n-150\r\nqv-slow\r\n100\r\n",
-         At(900, 525, 0, 0)},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        Windows windows({{"qv-beside slow", At(100, 100, 200, 100)}});
-        const std::uint32_t slow =
-            windows.Stall(1500, At(600, 300, 400, 300), "qv-slow target", 20);
-        const RunOutcome run = Run(windows, row.config);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_FALSE(run.box.has_value());
-        std::optional<Rect> rect;
-        for (int i = 0; i < 100 && rect != row.after; ++i) {
-            rect = windows.Dump().TopRect(slow);
-            if (rect != row.after) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        EXPECT_EQ(rect, row.after);
-        EXPECT_EQ(windows.Dump().rects[0], At(100, 100, 200, 100));
-    }
-}
-
-TEST_F(StalledPrograms, AHungWindowThatNoEntryNamesIsPassedOver) {
-    Windows windows({{"qv-beside hung", At(500, 100, 200, 100)}});
-    const std::uint32_t hung = windows.Stall(-1, At(100, 100, 200, 100), "qv-unnamed hung");
-    const RunOutcome run = Run(windows, "qv-beside hung\r\n10\r\n");
-    EXPECT_EQ(run.status, 0);
-    const Snapshot after = windows.Dump();
-    EXPECT_EQ(after.rects[0], (Rect{490, 95, 710, 205}));
-    EXPECT_EQ(after.TopRect(hung), At(100, 100, 200, 100));
-}
-
-// The check program beside quindarvel.exe: what it predicts, then what the run does.
-class CheckProgram : public testing::Test {
-protected:
-    CheckOutcome Check(const std::vector<std::string>& arguments) {
-        return RunCheckProgram(Executables().check, exe_dir_.path(), arguments, {"wine"});
-    }
-    Folder exe_dir_;
-};
-
-// Whatever the check says an entry gives a window is what the run then gives it:
-// entries that compound on one window, one that names no window, a hidden window.
-TEST_F(CheckProgram, PredictsTheRunExactly) {
-    const std::vector<Win> wins = {{"qv-check one", At(100, 100, 401, 301)},
-                                   {"qv-check two", At(700, 100, 223, 217)},
-                                   {"qv-check hidden", At(100, 600, 250, 350), false}};
-    exe_dir_.Write("quindarvel.cfg",
-                   "// a comment\r\nqv-check one\r\n25\r\nqv-check none\r\n10\r\n"
-                   "qv-check two\r\n-10\r\nqv-check\r\n1\r\nqv-check two\r\n$20\r\n"
-                   "qv-check hidden\r\n-20\r\n");
-    Windows windows(wins);
-    const Snapshot before = windows.Dump();
-    const CheckOutcome check = Check({"--json"});
-    EXPECT_EQ(check.status, 0) << check.out;
-    EXPECT_EQ(windows.Dump().rects, before.rects) << "the check changed a window";
-    const auto predicted = PredictedRects(check.out);
-    ASSERT_EQ(predicted.size(), 5u) << check.out;
-
-    const RunOutcome run =
-        RunQuindarvel(windows, exe_dir_.path(), exe_dir_.path(), "quindarvel.exe", false);
-    EXPECT_EQ(run.status, 0);
-    const Snapshot after = windows.Dump();
-    std::map<std::uint32_t, Rect> last;  // each window's last prediction
-    for (const auto& [handle, rect] : predicted) last[handle] = rect;
-    for (std::size_t i = 0; i < wins.size(); ++i) {
-        const auto it = last.find(after.handles[i]);
-        EXPECT_EQ(after.rects[i], it != last.end() ? it->second : wins[i].rect) << wins[i].title;
-    }
-    // The hidden window is one of the three that "qv-check" matches, and is said to be
-    // hidden where an entry names it.
-    EXPECT_NE(check.out.find("\"matches\":3"), std::string::npos) << check.out;
-    EXPECT_NE(check.out.find("\"title\":\"qv-check hidden\",\"hidden\":true"), std::string::npos)
-        << check.out;
-}
-
-TEST_F(CheckProgram, AnErrorWithItsLineAndAHint) {
-    struct Row {
-        const char* name;
-        std::string config;
-        std::string expected;  // a part of the text report
-    } rows[] = {
-        {"a percent sign", "qv-e one\r\n10\r\n// c\r\nqv-e two\r\n25%\r\n",
-         "line 5: EConvertError: '25%' is not a valid integer value.\n"
-         "  hint: a percentage is a whole number, without %"},
-        // The whole file is one line, and the percentage is looked for at its end.
-        {"LF line ends", "qv-e one\n10\n",
-         "line 1: EConvertError: '' is not a valid integer value.\n"
-         "  hint: the file's lines end with a lone LF"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        exe_dir_.Write("quindarvel.cfg", row.config);
-        const CheckOutcome check = Check({});
-        EXPECT_EQ(check.status, 1);
-        EXPECT_NE(check.out.find(row.expected), std::string::npos) << check.out;
-        EXPECT_NE(check.out.find("status 1"), std::string::npos) << check.out;
-    }
-}
-
-TEST_F(CheckProgram, TheFileBesideItOrTheOneNamed) {
-    Windows windows(
-        {{"qv-which beside", At(100, 100, 200, 100)}, {"qv-which named", At(500, 100, 200, 100)}});
-    exe_dir_.Write("quindarvel.cfg", "qv-which beside\r\n10\r\n");
-    Folder other;
-    other.Write("other.cfg", "qv-which named\r\n-10\r\n");
-    std::string named = "Z:" + (other.path() / "other.cfg").string();
-    std::replace(named.begin(), named.end(), '/', '\\');
-
-    const CheckOutcome beside = Check({});
-    EXPECT_EQ(beside.status, 0);
-    EXPECT_NE(beside.out.find("quindarvel.cfg\n"), std::string::npos) << beside.out;
-    EXPECT_NE(beside.out.find("\"qv-which beside\" by 10 %"), std::string::npos) << beside.out;
-    EXPECT_NE(beside.out.find("becomes (90,95)-(310,205), 220 x 110"), std::string::npos)
-        << beside.out;
-
-    const CheckOutcome given = Check({named});
-    EXPECT_EQ(given.status, 0);
-    EXPECT_NE(given.out.find("Configuration: " + named + "\n"), std::string::npos) << given.out;
-    EXPECT_NE(given.out.find("becomes (510,105)-(690,195), 180 x 90"), std::string::npos)
-        << given.out;
-}
-
-TEST_F(CheckProgram, ListsTheWindowsInLookupOrder) {
-    Windows windows(
-        {{"qv-list one", At(100, 100, 200, 100)}, {"qv-list two", At(500, 100, 300, 100), false}});
-    const Snapshot snapshot = windows.Dump();
-    const CheckOutcome check = Check({"--windows", "--json"});
-    EXPECT_EQ(check.status, 0);
-    // Own windows in the order the enumeration gives them.
-    std::vector<std::size_t> order;
-    for (std::size_t i : snapshot.OwnOrder()) order.push_back(i);
-    std::vector<std::size_t> listed;
-    const std::string one =
-        "\"title\":\"qv-list one\",\"hidden\":false,\"minimized\":false,"
-        "\"maximized\":false,\"full_screen\":false,\"tiled\":false,\"rect\":[100,100,300,200]";
-    const std::string two =
-        "\"title\":\"qv-list two\",\"hidden\":true,\"minimized\":false,"
-        "\"maximized\":false,\"full_screen\":false,\"tiled\":false,\"rect\":[500,100,800,200]";
-    const std::size_t at_one = check.out.find(one), at_two = check.out.find(two);
-    ASSERT_NE(at_one, std::string::npos) << check.out;
-    ASSERT_NE(at_two, std::string::npos) << check.out;
-    ASSERT_EQ(order.size(), 2u);
-    EXPECT_EQ(at_one < at_two, order[0] == 0);
 }
 
 }  // namespace
