@@ -75,6 +75,10 @@ for attempt in 1 2 3; do
     rm -f "$xvfb_displayfile"
 done
 if [ "$wm" != none ]; then
+    package=$wm
+    case $wm in compiz) package=compiz-core ;; i3) package=i3-wm ;; esac
+    echo "with_x.sh: $wm $(dpkg-query -W -f='${Version}' "$package" 2>/dev/null || true)" \
+        "on $(. /etc/os-release && echo "$PRETTY_NAME")"
     ready || exit 1
     # Let it finish setting up (panels, menus) before windows come.
     sleep 0.5
