@@ -1,5 +1,5 @@
-// End-to-end tests of the Linux build under a headless Wayland compositor, run once
-// under sway and once under KWin (QV_COMPOSITOR says which). The fixture makes GTK
+// End-to-end tests of the Linux build under a headless Wayland compositor, run under
+// sway and under KWin, each of two generations (QV_COMPOSITOR says which compositor). The fixture makes GTK
 // windows, places them through the compositor and reads their outer rectangles, their
 // stacking order and the focus its own way, so the tests check the rectangles the
 // rules give independently of how quindarvel reads them.
@@ -179,11 +179,9 @@ TEST(Wayland, AFootTerminalEndsWhereTheRulesPutIt) {
     }
 }
 
-// A window whose program holds it to a minimum size, shrunk below it: the compositor
-// grants the minimum, and the window ends at that size centred where the rules put the
-// centre of the rectangle asked for (an odd pixel to the right or bottom), while a
-// window that got its size stays exactly where the rules put it. The check said the
-// size might be bounded.
+// A window whose program holds it to a minimum size, shrunk below it, ends at that size
+// centred where the rules put it; one that got its size stays exactly where the rules
+// put it. The check said the size might be bounded.
 TEST(Wayland, AWindowHeldToItsMinimumEndsCentredWhereTheRulesPutIt) {
     Fixture fixture(
         {{"qw-minimum", {400, 300, 800, 600}, 240, 200}, {"qw-free", {1000, 300, 1300, 500}}});
