@@ -1,8 +1,8 @@
 // End-to-end tests of the Linux build under a headless Wayland compositor, run under
-// sway and under KWin, each of two generations (QV_COMPOSITOR says which compositor). The fixture makes GTK
-// windows, places them through the compositor and reads their outer rectangles, their
-// stacking order and the focus its own way, so the tests check the rectangles the
-// rules give independently of how quindarvel reads them.
+// sway and under KWin, each of two generations (QV_COMPOSITOR says which compositor).
+// The fixture makes GTK windows, places them through the compositor and reads their
+// outer rectangles, their stacking order and the focus its own way, so the tests check
+// the rectangles the rules give independently of how quindarvel reads them.
 // Usage: wayland_tests <quindarvel> <quindarvel-check> <wl_fixture> [gtest flags]
 #include <gtest/gtest.h>
 
