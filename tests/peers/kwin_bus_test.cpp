@@ -109,7 +109,7 @@ TEST(KWinBus, APlasmaSessionsKWinIsWaitedFor) {
          "KWin did not say a version whose scripts quindarvel writes", 0ms, 2000ms},
         {"a KWin that names no version is reported", "KDE", 0ms, "KWin Support Information\n",
          "KWin did not say a version whose scripts quindarvel writes", 0ms, 2000ms},
-        {"another desktop's session is reported at once as one that places no windows", "GNOME",
+        {"another desktop's session is reported at once as one that places no windows", "XFCE",
          std::nullopt, "", "lets no program place", 0ms, 2000ms},
     };
     for (const Row& row : rows) {

@@ -3,7 +3,8 @@
 // held for the run by one owner, which makes its held placements and ends it once, at
 // exit. Each row decides from its own environment whether its desktop is there, in
 // the table's order: sway when SWAYSOCK names a socket that answers; KDE Plasma's KWin
-// when a Wayland session's bus has org.kde.KWin; else the X display (an X11 session,
+// when a Wayland session's bus has org.kde.KWin; GNOME Shell when it has
+// org.gnome.Shell; else the X display (an X11 session,
 // or the Xwayland windows of another compositor). QUINDARVEL_DESKTOP names one row to
 // take instead. The error box goes to standard error, then to the session's
 // notification service where it has one, then to the first row that can show it.
@@ -17,6 +18,7 @@
 
 #include "base/failure.h"
 #include "host/linux/desktop_host.h"
+#include "host/linux/gnome/gnome_desktop.h"
 #include "host/linux/kwin/kwin_desktop.h"
 #include "host/linux/notification.h"
 #include "host/linux/sway/sway_desktop.h"
@@ -28,7 +30,8 @@ namespace {
 
 // The desktops, in the order they are tried: a Wayland compositor before the X display
 // that may stand beside it.
-const DesktopRow* const kDesktops[] = {&sway::kDesktop, &kwin::kDesktop, &x11::kDesktop};
+const DesktopRow* const kDesktops[] = {&sway::kDesktop, &kwin::kDesktop, &gnome::kDesktop,
+                                       &x11::kDesktop};
 
 bool Set(const char* name) {
     const char* value = std::getenv(name);

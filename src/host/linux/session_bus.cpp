@@ -2,10 +2,13 @@
 // and errors always released.
 #include "host/linux/session_bus.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
 #include "base/failure.h"
+#include "host/linux/session_env.h"
 
 namespace quindarvel::bus {
 
@@ -26,6 +29,23 @@ std::string NameOwner(sd_bus* bus, const char* service, std::chrono::seconds pat
                          " seconds whether " + std::string(service) + " runs");
     }
     return owner;
+}
+
+std::string AwaitedOwner(sd_bus* bus, const char* service, const char* who, const char* session,
+                         const char* session_name, std::chrono::seconds patience) {
+    const bool expected = SessionOf(session);
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        std::string owner = NameOwner(bus, service, patience);
+        if (!owner.empty() || !expected) return owner;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            RaiseFailure(FailureKind::EInOutError,
+                         std::string(who) + " did not appear on the session bus (" + service +
+                             ") within " + std::to_string(patience.count()) +
+                             " seconds, though this is a " + session_name + " session");
+        }
+        usleep(50000);
+    }
 }
 
 bool Call(sd_bus* bus, const char* service, const std::string& path, const char* interface,

@@ -20,6 +20,13 @@ namespace quindarvel::bus {
 // and the run reports it rather than passing the desktop over.
 std::string NameOwner(sd_bus* bus, const char* service, std::chrono::seconds patience);
 
+// NameOwner, waited for within `patience` in a session that calls itself `session`
+// (XDG_CURRENT_DESKTOP), whose shell `who` may still be starting (at sign-in, say):
+// there it raises EInOutError when `who` doesn't appear; elsewhere an absent owner is
+// empty at once.
+std::string AwaitedOwner(sd_bus* bus, const char* service, const char* who, const char* session,
+                         const char* session_name, std::chrono::seconds patience);
+
 // Calls `method` of `service`; true when it answered without an error. Takes up to two
 // string arguments, as `types` says; an int32 answer goes to *answer when given.
 bool Call(sd_bus* bus, const char* service, const std::string& path, const char* interface,

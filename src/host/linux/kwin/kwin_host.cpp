@@ -19,7 +19,6 @@
 
 #include "base/failure.h"
 #include "host/linux/session_bus.h"
-#include "host/linux/session_env.h"
 
 namespace quindarvel::kwin {
 namespace {
@@ -57,22 +56,8 @@ std::unique_ptr<Host> Host::Connect() {
     sd_bus* bus = nullptr;
     if (sd_bus_open_user(&bus) < 0) return nullptr;
     sd_bus_set_method_call_timeout(bus, std::chrono::microseconds(kPatience).count());
-    // In a session that calls itself Plasma, a KWin not on the bus yet is still starting
-    // (at sign-in, say): it is waited for, within the patience, and not passed over.
-    const bool plasma = SessionOf("KDE");
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     try {
-        for (;;) {
-            kwin_owner = bus::NameOwner(bus, kKWin, kPatience);
-            if (!kwin_owner.empty() || !plasma) break;
-            if (std::chrono::steady_clock::now() >= deadline) {
-                RaiseFailure(FailureKind::EInOutError,
-                             "KWin did not appear on the session bus (org.kde.KWin) within " +
-                                 std::to_string(std::chrono::seconds(kPatience).count()) +
-                                 " seconds, though this is a Plasma session");
-            }
-            usleep(50000);
-        }
+        kwin_owner = bus::AwaitedOwner(bus, kKWin, "KWin", "KDE", "Plasma", kPatience);
     } catch (...) {
         sd_bus_flush_close_unref(bus);
         throw;
