@@ -3,8 +3,9 @@
 #   quindarvel-VERSION-win32.zip, quindarvel-VERSION-win64.zip (quindarvel.exe,
 #   quindarvel-check.exe, a sample quindarvel.cfg, README.txt, LICENSE.txt; text files
 #   with CR LF line ends), quindarvel-VERSION-linux.tar.gz (the Linux builds of both,
-#   the same sample, README.md: the README for Linux that dist/README-linux.md and
-#   sections of README.md make, LICENSE), and SHA256SUMS.
+#   the GNOME Shell extension's two packages, the sample, an XDG autostart file,
+#   README.md: the README for Linux that dist/README-linux.md and sections of README.md
+#   make, LICENSE), and SHA256SUMS.
 # The archives are reproducible: the same commit gives the same bytes in any folder
 # at any time (no time stamps or build paths in the binaries; entries in a fixed
 # order, with the commit's time and fixed modes). VERSION is CMake's project version.
@@ -32,7 +33,9 @@ for preset in win32 win64 linux; do
     echo "== build $preset"
     cmake --preset "$preset" -B "$work/$preset" -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DCMAKE_EXE_LINKER_FLAGS=-s >/dev/null
-    cmake --build "$work/$preset" --target quindarvel quindarvel-check -j"$(nproc)" >/dev/null
+    targets=(quindarvel quindarvel-check)
+    [ "$preset" = linux ] && targets+=(gnome_extension)
+    cmake --build "$work/$preset" --target "${targets[@]}" -j"$(nproc)" >/dev/null
 done
 version=$(cat "$work/win32/version.txt")
 
@@ -112,7 +115,8 @@ done
 name="quindarvel-$version-linux"
 stage="$work/stage-x11/$name"
 mkdir -p "$stage"
-cp "$work/linux/quindarvel" "$work/linux/quindarvel-check" "$stage/"
+cp "$work/linux/quindarvel" "$work/linux/quindarvel-check" "$work"/linux/*.shell-extension.zip \
+    dist/quindarvel.desktop "$stage/"
 crlf dist/quindarvel.cfg "$stage/quindarvel.cfg"  # the reader's line ends, on any system
 linux_readme >"$stage/README.md"
 cp LICENSE "$stage/LICENSE"
