@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # quindarvel on a Wayland compositor beside what a user would script instead: under
 # sway one swaymsg command per entry, under KWin one script loaded, run and unloaded
-# with gdbus per entry. The same M windows, the same K entries (each doubling one
+# with gdbus per entry, under GNOME one gdbus call to quindarvel's extension per entry
+# (after one call for the windows' ids). The same M windows, the same K entries (each doubling one
 # window, the rules' rectangle worked out by this script for the others), R runs of
 # each, the windows put back in between. Prints the median time per entry and how many
 # windows landed on exactly the outer rectangle the rules give. Nothing passes or fails
-# on time. Run inside tests/wayland/with_wayland.sh sway|kwin.
+# on time. Run inside tests/wayland/with_wayland.sh sway|kwin|gnome.
 # Usage: wayland_peers.sh <build/linux folder> [K = M, default 10] [runs, default 5]
 set -euo pipefail
 build=$(realpath "$1")
@@ -43,7 +44,15 @@ case $QV_COMPOSITOR in
             --method org.kde.KWin.supportInformation | grep -qE 'KWin version: [6-9]' &&
             kwin_object=/Scripting/Script
         ;;
+    gnome) peer=gdbus ;;
 esac
+
+gnome_call() {  # <method> [arguments...]: a call to quindarvel's GNOME Shell extension
+    local method=$1
+    shift
+    gdbus call --session --dest org.gnome.Shell --object-path /org/quindarvel/Windows \
+        --method "org.quindarvel.Windows.$method" "$@"
+}
 
 kwin_place() {  # <title> <x> <y> <w> <h>, as a user's script would, with gdbus
     local file=$work/peer.js id
@@ -84,9 +93,17 @@ $((b - t)) px, move absolute position $l px $t px" >/dev/null
                 done
                 ;;
             gdbus)
+                [ "$QV_COMPOSITOR" = gnome ] && listed=$(gnome_call List)
                 for i in $(seq 0 $((k - 1))); do
                     read -r l t r b <<<"$(doubled "${before[$i]}")"
-                    kwin_place "$(title "$i")" "$l" "$t" $((r - l)) $((b - t))
+                    if [ "$QV_COMPOSITOR" = kwin ]; then
+                        kwin_place "$(title "$i")" "$l" "$t" $((r - l)) $((b - t))
+                    else
+                        id=$(grep -oE "uint64 [0-9]+, '$(title "$i")'" <<<"$listed" |
+                            sed -E 's/uint64 ([0-9]+),.*/\1/')
+                        gnome_call Place "[(uint64 $id, $l, $t, $((r - l)), $((b - t)))]" 1000 \
+                            >/dev/null
+                    fi
                 done
                 ;;
         esac
