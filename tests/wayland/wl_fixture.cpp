@@ -1,6 +1,7 @@
 // The Wayland tests' window maker and inspector: small GTK windows, and what the
 // compositor says of them, read its own way (independently of quindarvel): under sway
-// through swaymsg, under KWin through scripts of its own loaded over the session bus.
+// through swaymsg, under KWin through scripts of its own loaded over the session bus,
+// under GNOME Shell through a test-only extension of its own (gnome_fixture/).
 // Protocol, one line each way on stdin/stdout:
 //   window <w> <h> <title hex> [<min w> <min h>]   a window to make, of that client
 //                  size, with that minimum client size when given (the compositor hears
@@ -94,7 +95,7 @@ void Dump() {
 
 int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
-    if (!Sway()) KWinListen();
+    if (!Sway()) Listen();
     struct Spec {
         int w, h;
         std::string title;
