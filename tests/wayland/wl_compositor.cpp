@@ -190,19 +190,31 @@ report(out);
 // ---- GNOME Shell, through the fixture's extension on the session bus
 
 // A call to the extension's object; null, with the error told on standard error (the
-// suite's log), when it fails.
+// suite's log), when it fails. GTK's events are run meanwhile: a placement of one of
+// the fixture's own windows is answered only once the fixture has drawn the new size.
 GVariant* CallGnome(const char* method, GVariant* arguments) {
-    GError* error = nullptr;
+    struct Answer {
+        bool done = false;
+        GVariant* reply = nullptr;
+        GError* error = nullptr;
+    } answer;
     // Longer than a placement may wait in the extension (2 s).
-    GVariant* reply = g_dbus_connection_call_sync(
+    g_dbus_connection_call(
         g_bus, "org.gnome.Shell", "/org/quindarvel/Fixture", "org.quindarvel.Fixture", method,
-        arguments, nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
-    if (reply == nullptr) {
+        arguments, nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr,
+        [](GObject* bus, GAsyncResult* result, gpointer data) {
+            auto* a = static_cast<Answer*>(data);
+            a->reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &a->error);
+            a->done = true;
+        },
+        &answer);
+    while (!answer.done) g_main_context_iteration(nullptr, TRUE);
+    if (answer.reply == nullptr) {
         std::fprintf(stderr, "wl_fixture: GNOME Shell's %s failed: %s\n", method,
-                     error != nullptr ? error->message : "?");
-        g_clear_error(&error);
+                     answer.error != nullptr ? answer.error->message : "?");
+        g_clear_error(&answer.error);
     }
-    return reply;
+    return answer.reply;
 }
 
 Scene GnomeScene() {
