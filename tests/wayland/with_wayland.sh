@@ -8,11 +8,11 @@
 #         runtime folder and a home of its own. Debian's binary carries a file
 #         capability that a container may refuse to honour, so a copy of it runs.
 #   gnome runs GNOME Shell headless on a virtual monitor, with the extensions found in
-#         the folder QV_GNOME_EXTENSIONS names (the test fixture's and any other, e.g.
-#         the product's): each "*-gnome43.shell-extension.zip" for Shell 43 and 44, each
+#         the folder QV_GNOME_EXTENSIONS names (the test fixture's, and quindarvel's
+#         once built): each "*-gnome43.shell-extension.zip" for Shell 43 and 44, each
 #         "*-gnome45.shell-extension.zip" for 45 and later. It gets a session bus, and a
 #         stand-in system bus (it will not start without one where systemd's seat
-#         folder exists), each a bus of its own that only dconf is started on, and its
+#         folder exists), buses of its own on which nothing but dconf starts, and its
 #         overview is closed before the command runs (windows take no focus under it).
 #         gnome-on-system-bus and gnome-on-bus are its later stages (gnome_shell.sh).
 # None starts Xwayland: KWin would remove other X servers' sockets from /tmp. The
