@@ -3,7 +3,8 @@
 # native toolchain with GoogleTest, MinGW-w64 for both Windows targets, Wine (32- and
 # 64-bit), Xvfb, XCB, xterm and the window managers of the X11 tests, sd-bus for the
 # Wayland desktops, a header-only JSON library (the check's report on every platform,
-# and what the Wayland desktops answer), sway, KWin and GTK for their tests, and any
+# and what the Wayland desktops answer), sway, KWin, GNOME Shell (with mutter and gjs)
+# and GTK for their tests, Python to unpack GNOME Shell extensions there, and any
 # further packages named on the command line; then the Debian 13 root in which the
 # tests run today's desktops (scripts/newer-desktops.sh). Packages already present,
 # and a root already built, are left alone; nothing is fetched then.
@@ -16,7 +17,8 @@ packages=(cmake make g++ libgtest-dev clang-format clang libclang-rt-14-dev
           i3-wm metacity
           compiz-core compiz-plugins compiz-gnome dbus x11-utils xterm
           libsystemd-dev nlohmann-json3-dev
-          sway foot kwin-wayland kwin-style-breeze libgtk-3-dev libglib2.0-bin
+          sway foot kwin-wayland kwin-style-breeze gnome-shell mutter gjs python3
+          libgtk-3-dev libglib2.0-bin
           mmdebstrap "$@")
 
 sudo=""

@@ -1,8 +1,8 @@
 // End-to-end tests of the Linux build under a headless Wayland compositor, run under
-// sway and under KWin, each of two generations (QV_COMPOSITOR says which compositor).
-// The fixture makes GTK windows, places them through the compositor and reads their
-// outer rectangles, their stacking order and the focus its own way, so the tests check
-// the rectangles the rules give independently of how quindarvel reads them.
+// sway, KWin and GNOME Shell, each of two generations (QV_COMPOSITOR says which). The
+// fixture makes GTK windows, places them through the compositor and reads their outer
+// rectangles, their stacking order and the focus its own way, so the tests check the
+// rectangles the rules give independently of how quindarvel reads them.
 // Usage: wayland_tests <quindarvel> <quindarvel-check> <wl_fixture> [gtest flags]
 #include <gtest/gtest.h>
 
@@ -27,6 +27,12 @@ using e2e::Suite;
 using e2e::Zoomed;
 
 bool Sway() { return std::string(std::getenv("QV_COMPOSITOR")) == "sway"; }
+bool Gnome() { return std::string(std::getenv("QV_COMPOSITOR")) == "gnome"; }
+
+// Where a case holds only under sway, why it can't apply under the others.
+const char* PlacesFreely() {
+    return Gnome() ? "GNOME Shell places every window freely" : "KWin places every window freely";
+}
 
 // A window the fixture makes, and the outer rectangle it is given before the run; with
 // a minimum client size of its program's own when given.
@@ -134,7 +140,7 @@ TEST(Wayland, ABadLineEndsTheRunWithStatusOne) {
 
 // A tiled window's size is the layout's: the run leaves it, and the layout, as they are.
 TEST(Wayland, ATiledWindowIsLeftAsItIs) {
-    if (!Sway()) GTEST_SKIP() << "KWin places every window freely";
+    if (!Sway()) GTEST_SKIP() << PlacesFreely();
     Fixture fixture({{"qt-tiled", {0, 0, 0, 0}}, {"qw-floating", {900, 300, 1200, 500}}});
     const Snapshot before = fixture.Dump();
     const Outcome run = RunBuild("qt-tiled\n25\nqw-floating\n10\n");
@@ -215,7 +221,7 @@ TEST(Wayland, TheCheckPredictsTheRun) {
 // the rectangle it has, not the one the first asked for: the check's status is the
 // run's, either way, and the tiled window stays as the layout has it.
 TEST(Wayland, TheCheckPredictsTheStatusWhereATiledWindowIsNotPlaced) {
-    if (!Sway()) GTEST_SKIP() << "KWin places every window freely";
+    if (!Sway()) GTEST_SKIP() << PlacesFreely();
     struct Row {
         const char* name;
         std::string config;
@@ -306,7 +312,7 @@ TEST(Wayland, TheDesktopIsPickedFromTheTable) {
     Folder dir;
     const std::string config = "qw-pick\r\n10\r\n";
     dir.Write("quindarvel.cfg", config);
-    const std::string title = Sway() ? "sway" : "KDE Plasma";
+    const std::string title = Sway() ? "sway" : Gnome() ? "GNOME Shell" : "KDE Plasma";
     const std::string listed =
         e2e::RunCheckProgram(Suite().check, dir.path(), {"--windows"}, {}).out;
     EXPECT_EQ(listed.rfind("Top-level windows with a title on " + title + ", ", 0), 0u) << listed;
@@ -334,7 +340,9 @@ TEST(Wayland, TheDesktopIsPickedFromTheTable) {
         EXPECT_EQ(fixture.Dump().rects, before.rects);
     }
     const e2e::CopyRun run = e2e::RunCopy(Suite().quindarvel, config,
-                                          {{"QUINDARVEL_DESKTOP", Sway() ? "sway" : "kwin"}});
+                                          {{"QUINDARVEL_DESKTOP", Sway()    ? "sway"
+                                                                  : Gnome() ? "gnome"
+                                                                            : "kwin"}});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(fixture.Dump().rects[0], Zoomed(before.rects[0], 10));
 }

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Runs a command under a headless Wayland compositor of its own, then takes it down.
-# Usage: with_wayland.sh <sway|kwin> <command...>
+# Usage: with_wayland.sh <sway|kwin|gnome> <command...>
 #   sway  runs as an ordinary user (it refuses root: as root, the user "qvwayland" is
 #         made for it), on wlroots' headless backend, with a runtime folder of its own;
 #         windows titled "qw-..." float, any other is tiled.
 #   kwin  runs KDE Plasma's kwin_wayland on a virtual output, with a session bus, a
 #         runtime folder and a home of its own. Debian's binary carries a file
 #         capability that a container may refuse to honour, so a copy of it runs.
-# Neither starts Xwayland: KWin would remove other X servers' sockets from /tmp. The
+#   gnome runs GNOME Shell headless on a virtual monitor, with the extensions found in
+#         the folder QV_GNOME_EXTENSIONS names (the test fixture's, and quindarvel's
+#         once built): each "*-gnome43.shell-extension.zip" for Shell 43 and 44, each
+#         "*-gnome45.shell-extension.zip" for 45 and later. It gets a session bus, and a
+#         stand-in system bus (it will not start without one where systemd's seat
+#         folder exists), buses of its own on which nothing but dconf starts, and its
+#         overview is closed before the command runs (windows take no focus under it).
+#         gnome-on-system-bus and gnome-on-bus are its later stages (gnome_shell.sh).
+# None starts Xwayland: KWin would remove other X servers' sockets from /tmp. The
 # command finds the compositor in QV_COMPOSITOR, and SWAYSOCK or the session bus,
 # WAYLAND_DISPLAY and XDG_RUNTIME_DIR as a program of that desktop would; DISPLAY is
 # unset.
@@ -43,6 +51,22 @@ if [ "$compositor" = kwin-on-bus ]; then
     ready || fail
     export WAYLAND_DISPLAY=qv-wayland
     "$@"
+    exit $?
+fi
+# The second half of "gnome": on the stand-in system bus, the session bus of its own.
+if [ "$compositor" = gnome-on-system-bus ]; then
+    work=$1
+    shift
+    export DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS
+    exec dbus-run-session --config-file="$work/session-bus.conf" -- \
+        "$(realpath "$0")" gnome-on-bus "$work" "$@"
+fi
+# The third: GNOME Shell itself, on both buses.
+if [ "$compositor" = gnome-on-bus ]; then
+    compositor=gnome
+    work=$1
+    shift
+    source "$(dirname "$0")/gnome_shell.sh"
     exit $?
 fi
 work=$(mktemp -d)
@@ -103,6 +127,41 @@ CONFIG
         set +e
         HOME=$work/home XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$work/home/.config \
             dbus-run-session -- "$(realpath "$0")" kwin-on-bus "$work" "$@"
+        status=$?
+        set -e
+        exit $status
+        ;;
+    gnome)
+        runtime=$work/runtime
+        mkdir -m 700 "$runtime" "$work/home" "$work/services"
+        # Session-type buses that start nothing but dconf, which gsettings and the shell
+        # keep their settings in: none of the desktop's other helpers.
+        for bus in system session; do
+            services="<servicedir>$work/services</servicedir>"
+            [ $bus = session ] || services=""
+            cat >"$work/$bus-bus.conf" <<CONFIG
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$runtime/$bus-bus</listen>
+  $services
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONFIG
+        done
+        cp /usr/share/dbus-1/services/ca.desrt.dconf.service "$work/services/"
+        set +e
+        HOME=$work/home XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$work/home/.config \
+            XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache \
+            LANG=C.UTF-8 XDG_SESSION_TYPE=wayland \
+            dbus-run-session --config-file="$work/system-bus.conf" -- \
+            "$(realpath "$0")" gnome-on-system-bus "$work" "$@"
         status=$?
         set -e
         exit $status

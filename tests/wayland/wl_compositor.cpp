@@ -1,7 +1,8 @@
 // The Wayland fixture's reading and driving of the compositor (wl_compositor.h): sway's
-// tree and commands through swaymsg, and KWin's windows through scripts that report back
-// to the fixture over the session bus, each read afresh so that the tests compare
-// quindarvel with what the compositor itself says.
+// tree and commands through swaymsg, KWin's windows through scripts that report back
+// to the fixture over the session bus, and GNOME Shell's through the methods of the
+// test fixture's extension (gnome_fixture/fixture_body.js), each read afresh so that
+// the tests compare quindarvel with what the compositor itself says.
 #include "wayland/wl_compositor.h"
 
 #include <gtk/gtk.h>
@@ -186,10 +187,64 @@ report(out);
     return scene;
 }
 
+// ---- GNOME Shell, through the fixture's extension on the session bus
+
+// A call to the extension's object; null, with the error told on standard error (the
+// suite's log), when it fails. GTK's events are run meanwhile: a placement of one of
+// the fixture's own windows is answered only once the fixture has drawn the new size.
+GVariant* CallGnome(const char* method, GVariant* arguments) {
+    struct Answer {
+        bool done = false;
+        GVariant* reply = nullptr;
+        GError* error = nullptr;
+    } answer;
+    // Longer than a placement may wait in the extension (2 s).
+    g_dbus_connection_call(
+        g_bus, "org.gnome.Shell", "/org/quindarvel/Fixture", "org.quindarvel.Fixture", method,
+        arguments, nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr,
+        [](GObject* bus, GAsyncResult* result, gpointer data) {
+            auto* a = static_cast<Answer*>(data);
+            a->reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &a->error);
+            a->done = true;
+        },
+        &answer);
+    while (!answer.done) g_main_context_iteration(nullptr, TRUE);
+    if (answer.reply == nullptr) {
+        std::fprintf(stderr, "wl_fixture: GNOME Shell's %s failed: %s\n", method,
+                     answer.error != nullptr ? answer.error->message : "?");
+        g_clear_error(&answer.error);
+    }
+    return answer.reply;
+}
+
+Scene GnomeScene() {
+    Scene scene;
+    GVariant* got = CallGnome("Dump", nullptr);
+    if (got == nullptr) return scene;
+    GVariantIter* windows = nullptr;
+    const gchar* focus = nullptr;
+    g_variant_get(got, "(a(siiii)&s)", &windows, &focus);
+    const gchar* title = nullptr;
+    gint32 x = 0, y = 0, w = 0, h = 0;
+    while (g_variant_iter_next(windows, "(&siiii)", &title, &x, &y, &w, &h)) {
+        scene.rects[title] = {x, y, static_cast<long>(x) + w, static_cast<long>(y) + h};
+        scene.stack.emplace_back(title);
+    }
+    scene.focus = focus;
+    g_variant_iter_free(windows);
+    g_variant_unref(got);
+    return scene;
+}
+
+void Gnome(const char* method, GVariant* arguments) {
+    if (GVariant* reply = CallGnome(method, arguments)) g_variant_unref(reply);
+}
+
 }  // namespace
 
-void KWinListen() {
+void Listen() {
     g_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (Which() != Compositor::kKWin) return;
     static const char xml[] =
         "<node><interface name='org.qvtest.Fixture'><method name='report'>"
         "<arg type='s' direction='in'/></method></interface></node>";
@@ -201,12 +256,35 @@ void KWinListen() {
 
 // ---- either
 
-bool Sway() { return std::getenv("SWAYSOCK") != nullptr; }
+Compositor Which() {
+    if (std::getenv("SWAYSOCK") != nullptr) return Compositor::kSway;
+    const char* named = std::getenv("QV_COMPOSITOR");
+    return named != nullptr && std::strcmp(named, "gnome") == 0 ? Compositor::kGnome
+                                                                : Compositor::kKWin;
+}
 
-Scene Look() { return Sway() ? SwayScene() : KWinScene(); }
+bool Sway() { return Which() == Compositor::kSway; }
 
+Scene Look() {
+    switch (Which()) {
+        case Compositor::kSway:
+            return SwayScene();
+        case Compositor::kGnome:
+            return GnomeScene();
+        case Compositor::kKWin:
+            break;
+    }
+    return KWinScene();
+}
+
+// GNOME Shell's answer comes once the frame stands there (or 2 s passed); the caller
+// then waits and checks as under the others.
 void Place(const std::string& title, long x, long y, long w, long h) {
-    if (Sway()) {
+    if (Which() == Compositor::kGnome) {
+        Gnome("Place", g_variant_new("(siiii)", title.c_str(), static_cast<gint32>(x),
+                                     static_cast<gint32>(y), static_cast<gint32>(w),
+                                     static_cast<gint32>(h)));
+    } else if (Sway()) {
         std::map<std::string, long> ids;
         SwayScene(&ids);
         Swaymsg(Quote("[con_id=" + std::to_string(ids[title]) + "] resize set width " +
@@ -222,7 +300,9 @@ void Place(const std::string& title, long x, long y, long w, long h) {
 }
 
 void Raise(const std::string& title) {
-    if (Sway()) {
+    if (Which() == Compositor::kGnome) {
+        Gnome("Activate", g_variant_new("(s)", title.c_str()));
+    } else if (Sway()) {
         std::map<std::string, long> ids;
         SwayScene(&ids);
         Swaymsg(Quote("[con_id=" + std::to_string(ids[title]) + "] focus"));

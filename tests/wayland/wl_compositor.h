@@ -1,8 +1,9 @@
 // What the Wayland fixture sees of its windows and asks of the compositor, read and done
 // its own way (independently of quindarvel): under sway through swaymsg, under KWin
-// through scripts of its own loaded over the session bus. Which one is in charge is
-// asked anew each time, from SWAYSOCK. The line protocol, the windows made with GTK and
-// the waits for them are in wl_fixture.cpp.
+// through scripts of its own loaded over the session bus, under GNOME Shell through the
+// test-only extension in gnome_fixture/ over the session bus. Which one is in charge is
+// asked anew each time, from SWAYSOCK and QV_COMPOSITOR. The line protocol, the windows
+// made with GTK and the waits for them are in wl_fixture.cpp.
 #pragma once
 
 #include <map>
@@ -26,9 +27,12 @@ struct Scene {
 
 // Runs GTK's (and the session bus's) pending work.
 void Pump();
-// Under KWin, before anything is asked: takes its scripts' reports on the session bus.
-void KWinListen();
+enum class Compositor { kSway, kKWin, kGnome };
+Compositor Which();
 bool Sway();
+// Under KWin or GNOME Shell, before anything is asked: connects to the session bus,
+// and under KWin takes its scripts' reports there.
+void Listen();
 Scene Look();
 // Gives the window with this title that outer rectangle.
 void Place(const std::string& title, long x, long y, long w, long h);

@@ -1,6 +1,7 @@
 // The Wayland tests' window maker and inspector: small GTK windows, and what the
 // compositor says of them, read its own way (independently of quindarvel): under sway
-// through swaymsg, under KWin through scripts of its own loaded over the session bus.
+// through swaymsg, under KWin through scripts of its own loaded over the session bus,
+// under GNOME Shell through a test-only extension of its own (gnome_fixture/).
 // Protocol, one line each way on stdin/stdout:
 //   window <w> <h> <title hex> [<min w> <min h>]   a window to make, of that client
 //                  size, with that minimum client size when given (the compositor hears
@@ -75,6 +76,34 @@ int Index(const std::string& title) {
     return -1;
 }
 
+// Under GNOME Shell a GTK window draws its own title bar and shadow, and GTK takes a
+// minimum from geometry hints as one that includes the shadow, which the frame mutter
+// sees excludes: the hints are given again, widened by the shadow each window turned out
+// to have, so that mutter hears of the minimum asked for (as xdg_toplevel's
+// set_min_size), as the other compositors do.
+struct Minimum {
+    std::size_t index;
+    int width, height;
+};
+
+void HoldToMinimumUnderGnome(const std::vector<Minimum>& minimums) {
+    if (Which() != Compositor::kGnome || minimums.empty()) return;
+    const Scene now = Look();
+    for (const Minimum& min : minimums) {
+        const std::size_t i = min.index;
+        const auto frame = now.rects.find(g_titles[i]);
+        if (frame == now.rects.end()) continue;
+        GdkWindow* surface = gtk_widget_get_window(g_widgets[i]);
+        GdkGeometry hints{};
+        hints.min_width = min.width + gdk_window_get_width(surface) -
+                          static_cast<int>(frame->second.r - frame->second.l);
+        hints.min_height = min.height + gdk_window_get_height(surface) -
+                           static_cast<int>(frame->second.b - frame->second.t);
+        gtk_window_set_geometry_hints(GTK_WINDOW(g_widgets[i]), nullptr, &hints, GDK_HINT_MIN_SIZE);
+    }
+    Settle();
+}
+
 void Dump() {
     const Scene s = Look();
     for (std::size_t i = 0; i < g_titles.size(); ++i) {
@@ -94,7 +123,7 @@ void Dump() {
 
 int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
-    if (!Sway()) KWinListen();
+    if (!Sway()) Listen();
     struct Spec {
         int w, h;
         std::string title;
@@ -116,6 +145,7 @@ int main(int argc, char** argv) {
                             &min_h) >= 3) {
                 specs.push_back({w, h, FromHex(hex), min_w, min_h});
             } else if (line == "go") {
+                std::vector<Minimum> minimums;
                 for (const Spec& s : specs) {
                     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
                     gtk_window_set_title(GTK_WINDOW(window), s.title.c_str());
@@ -126,6 +156,7 @@ int main(int argc, char** argv) {
                         hints.min_height = s.min_h;
                         gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints,
                                                       GDK_HINT_MIN_SIZE);
+                        minimums.push_back({g_widgets.size(), s.min_w, s.min_h});
                     }
                     gtk_widget_show_all(window);
                     g_widgets.push_back(window);
@@ -133,6 +164,7 @@ int main(int argc, char** argv) {
                 }
                 specs.clear();
                 Settle();
+                HoldToMinimumUnderGnome(minimums);
                 std::printf("ready\n");
                 std::fflush(stdout);
             } else if (std::sscanf(line.c_str(), "place %d %ld %ld %d %d", &i, &x, &y, &w, &h) ==
