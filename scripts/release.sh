@@ -115,8 +115,8 @@ done
 name="quindarvel-$version-linux"
 stage="$work/stage-x11/$name"
 mkdir -p "$stage"
-cp "$work/linux/quindarvel" "$work/linux/quindarvel-check" "$work"/linux/*.shell-extension.zip \
-    dist/quindarvel.desktop "$stage/"
+cp "$work/linux/quindarvel" "$work/linux/quindarvel-check" dist/quindarvel.desktop \
+    "$work"/linux/gnome-extensions/quindarvel-*.shell-extension.zip "$stage/"
 crlf dist/quindarvel.cfg "$stage/quindarvel.cfg"  # the reader's line ends, on any system
 linux_readme >"$stage/README.md"
 cp LICENSE "$stage/LICENSE"

@@ -1,7 +1,7 @@
 // The Wayland fixture's reading and driving of the compositor (wl_compositor.h): sway's
 // tree and commands through swaymsg, KWin's windows through scripts that report back
 // to the fixture over the session bus, and GNOME Shell's through the methods of the
-// test fixture's extension (gnome_fixture/fixture_body.js), each read afresh so that
+// test fixture's extension (gnome_fixture/body.js), each read afresh so that
 // the tests compare quindarvel with what the compositor itself says.
 #include "wayland/wl_compositor.h"
 

@@ -1,12 +1,13 @@
-# Builds one form of the test fixture's GNOME Shell extension into a zip that the
-# shell's own installer takes: extension.js as HEAD, the shared BODY and TAIL joined,
-# metadata.json naming the shell versions SHELL_VERSIONS (a ;-list). Run with cmake -P
-# from tests/wayland/CMakeLists.txt, with STAGE (a folder of its own), ZIP and
-# ZIP_PROGRAM (Info-ZIP's zip). The zip is the same bytes on every build: fixed file
-# order, modes and time.
-foreach(var HEAD BODY TAIL METADATA SHELL_VERSIONS STAGE ZIP ZIP_PROGRAM)
+# Builds one module form of a GNOME Shell extension (quindarvel's own, or the tests'
+# fixture) into a zip that `gnome-extensions install` takes: extension.js as HEAD, the
+# shared BODY and TAIL joined, metadata.json from METADATA naming the shell versions
+# SHELL_VERSIONS (a ;-list) and the VERSION. Run with cmake -P by add_shell_extension
+# (ShellExtension.cmake), with STAGE (a folder of its own), ZIP and ZIP_PROGRAM
+# (Info-ZIP's zip). The zip is the same bytes on every build: fixed file order, modes
+# and time.
+foreach(var HEAD BODY TAIL METADATA SHELL_VERSIONS VERSION STAGE ZIP ZIP_PROGRAM)
     if(NOT DEFINED ${var})
-        message(FATAL_ERROR "bundle.cmake: ${var} is not set")
+        message(FATAL_ERROR "pack_shell_extension.cmake: ${var} is not set")
     endif()
 endforeach()
 
@@ -42,5 +43,5 @@ execute_process(
     RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     file(REMOVE "${ZIP}")
-    message(FATAL_ERROR "bundle.cmake: could not write ${ZIP}")
+    message(FATAL_ERROR "pack_shell_extension.cmake: could not write ${ZIP}")
 endif()

@@ -1,9 +1,9 @@
 // The body of the test-only GNOME Shell extension qv-fixture@quindarvel, shared by both
 // module forms (old_head/old_tail for Shell 43-44, esm_head/esm_tail for 45 and later,
-// joined by bundle.cmake). It lets the Wayland tests' fixture read and place windows
-// through GNOME Shell itself, independently of quindarvel: on the shell's own session
-// bus connection it answers a dump of the windows, places one by title exactly, and
-// activates one. Nothing else: no method takes code, and each argument is checked.
+// joined by cmake/pack_shell_extension.cmake). It lets the Wayland tests' fixture read
+// and place windows through GNOME Shell itself, independently of quindarvel: on the
+// shell's own session bus connection it answers a dump of the windows, places one by
+// title exactly, and activates one. Nothing else: no method takes code, and each argument is checked.
 // It expects Gio and GLib in scope, and the shell's `global`.
 
 const QV_FIXTURE_XML = `<node>

@@ -1,0 +1,4 @@
+// quindarvel's GNOME Shell extension for GNOME Shell 43 and 44, which load an extension
+// as a legacy gjs module: this head, the shared body.js, then old_tail.js.
+const {Gio, GLib, Meta} = imports.gi;
+
