@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e/desktop_suite.h"
+#include "wayland/wayland_suite.h"
 
+namespace wayland {
 namespace {
 
 using e2e::ExpectStackAndFocusKept;
@@ -25,60 +26,6 @@ using e2e::Rect;
 using e2e::Snapshot;
 using e2e::Suite;
 using e2e::Zoomed;
-
-bool Sway() { return std::string(std::getenv("QV_COMPOSITOR")) == "sway"; }
-bool Gnome() { return std::string(std::getenv("QV_COMPOSITOR")) == "gnome"; }
-
-// Where a case holds only under sway, why it can't apply under the others.
-const char* PlacesFreely() {
-    return Gnome() ? "GNOME Shell places every window freely" : "KWin places every window freely";
-}
-
-// A window the fixture makes, and the outer rectangle it is given before the run; with
-// a minimum client size of its program's own when given.
-struct WlWin {
-    std::string title;
-    Rect at;
-    int min_width = 0, min_height = 0;
-};
-
-// The Wayland fixture holding a set of windows, each placed where asked. The run waits
-// for the compositor itself, so what the fixture reads after it is final.
-class Fixture : public e2e::DesktopFixture {
-public:
-    explicit Fixture(const std::vector<WlWin>& windows) : DesktopFixture(Lines(windows)) {
-        for (std::size_t i = 0; i < windows.size(); ++i) Place(i, windows[i].at);
-    }
-
-    void Place(std::size_t i, const Rect& r) {
-        const std::string placed =
-            Command("place " + std::to_string(i) + " " + std::to_string(r.left) + " " +
-                    std::to_string(r.top) + " " + std::to_string(r.right - r.left) + " " +
-                    std::to_string(r.bottom - r.top));
-        if (placed != "placed") throw std::runtime_error("the fixture did not place a window");
-    }
-
-private:
-    static std::vector<std::string> Lines(const std::vector<WlWin>& windows) {
-        std::vector<std::string> lines;
-        for (const WlWin& w : windows) {
-            std::string line = "window 200 150 " + Hex(w.title);
-            if (w.min_width > 0) {
-                line += " " + std::to_string(w.min_width) + " " + std::to_string(w.min_height);
-            }
-            lines.push_back(line);
-        }
-        return lines;
-    }
-};
-
-// Runs a copy of quindarvel from a folder holding `config` (none when nullopt), with
-// the environment variable `unreach` (when given) naming a desktop that isn't there.
-Outcome RunBuild(const std::optional<std::string>& config, const char* unreach = nullptr) {
-    std::vector<std::pair<std::string, std::optional<std::string>>> env;
-    if (unreach != nullptr) env.emplace_back(unreach, "unix:path=/nonexistent/qv");
-    return e2e::RunBuild(config, env);
-}
 
 TEST(Wayland, ZoomsWindowsExactlyAndKeepsStackAndFocus) {
     Fixture fixture({{"qw-basic target", {100, 100, 500, 400}},
@@ -148,16 +95,6 @@ TEST(Wayland, ATiledWindowIsLeftAsItIs) {
     const Snapshot after = fixture.Dump();
     EXPECT_EQ(after.rects, (std::vector<Rect>{before.rects[0], Zoomed(before.rects[1], 10)}));
     ExpectStackAndFocusKept(before, after);
-}
-
-// A window of the size its program granted in place of the size asked for, centred where
-// the rules put the centre of the rectangle asked for: each edge pair moves by half the
-// difference, halved toward zero, as a growth is split.
-Rect CentredAt(const Rect& asked, const Rect& granted) {
-    const long dx = ((granted.right - granted.left) - (asked.right - asked.left)) / 2;
-    const long dy = ((granted.bottom - granted.top) - (asked.bottom - asked.top)) / 2;
-    const long left = asked.left - dx, top = asked.top - dy;
-    return {left, top, left + granted.right - granted.left, top + granted.bottom - granted.top};
 }
 
 // A real terminal, grown and then shrunk by two runs. foot 1.13 takes the size it is
@@ -282,7 +219,7 @@ TEST(Wayland, WindowStatesAreToldAndPredicted) {
     ExpectStackAndFocusKept(p.before, p.after);
 }
 
-// With the compositor out of reach (sway's socket or KWin's session bus gone) and no X
+// With the compositor out of reach (sway's socket or the session bus gone) and no X
 // display, the run ends with a report that says why.
 TEST(Wayland, ADesktopOutOfReachIsAFailure) {
     const Outcome run =
@@ -292,7 +229,7 @@ TEST(Wayland, ADesktopOutOfReachIsAFailure) {
     const std::string why = Sway() ? "SWAYSOCK names no socket that sway listens on "
                                      "\\(unix:path=/nonexistent/qv\\)"
                                    : "This Wayland desktop lets no program place another's "
-                                     "windows \\(sway and KDE Plasma do\\)";
+                                     "windows \\(sway, KDE Plasma and GNOME do\\)";
     EXPECT_TRUE(std::regex_match(
         run.err, std::regex("Exception EInOutError in module quindarvel at [0-9A-F]{8}\\.\n" + why +
                             ", and there is no X display to work on\\.\n")))
@@ -312,7 +249,7 @@ TEST(Wayland, TheDesktopIsPickedFromTheTable) {
     Folder dir;
     const std::string config = "qw-pick\r\n10\r\n";
     dir.Write("quindarvel.cfg", config);
-    const std::string title = Sway() ? "sway" : Gnome() ? "GNOME Shell" : "KDE Plasma";
+    const std::string title = Sway() ? "sway" : Gnome() ? "GNOME" : "KDE Plasma";
     const std::string listed =
         e2e::RunCheckProgram(Suite().check, dir.path(), {"--windows"}, {}).out;
     EXPECT_EQ(listed.rfind("Top-level windows with a title on " + title + ", ", 0), 0u) << listed;
@@ -325,10 +262,10 @@ TEST(Wayland, TheDesktopIsPickedFromTheTable) {
         {"a desktop forced but not there fails, and says why it isn't there", "x11", 1,
          "QUINDARVEL_DESKTOP names X11, which this session doesn't reach: No X display to work "
          "on: DISPLAY is not set."},
-        {"a desktop forced that quindarvel doesn't know fails, and names those it knows", "gnome",
+        {"a desktop forced that quindarvel doesn't know fails, and names those it knows", "weston",
          1,
-         "QUINDARVEL_DESKTOP names no desktop quindarvel works on (gnome); it takes sway, kwin, "
-         "x11."},
+         "QUINDARVEL_DESKTOP names no desktop quindarvel works on (weston); it takes sway, kwin, "
+         "gnome, x11."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -354,5 +291,6 @@ TEST(Wayland, NoConfigurationTouchesNoDesktop) {
 }
 
 }  // namespace
+}  // namespace wayland
 
 int main(int argc, char** argv) { return e2e::RunDesktopSuite(argc, argv, "wl_fixture"); }
