@@ -99,8 +99,9 @@ $((b - t)) px, move absolute position $l px $t px" >/dev/null
                     if [ "$QV_COMPOSITOR" = kwin ]; then
                         kwin_place "$(title "$i")" "$l" "$t" $((r - l)) $((b - t))
                     else
-                        id=$(grep -oE "uint64 [0-9]+, '$(title "$i")'" <<<"$listed" |
-                            sed -E 's/uint64 ([0-9]+),.*/\1/')
+                        # gdbus names the type of the first item's id alone.
+                        id=$(grep -oE "\((uint64 )?[0-9]+, '$(title "$i")'" <<<"$listed" |
+                            sed -E 's/\((uint64 )?([0-9]+),.*/\2/')
                         gnome_call Place "[(uint64 $id, $l, $t, $((r - l)), $((b - t)))]" 1000 \
                             >/dev/null
                     fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints, as a Markdown table, the versions of the desktops the Linux tests start: the
-# X11 window managers and Debian 12's sway and KWin on this machine, and sway and KWin in
-# the Debian 13 root that scripts/newer-desktops.sh builds. Each suite
+# X11 window managers and Debian 12's sway, KWin and GNOME Shell on this machine, and
+# the same three in the Debian 13 root that scripts/newer-desktops.sh builds. Each suite
 # also prints the version it ran against in its own log.
 # Usage: desktop-versions.sh [Debian 13 root]
 set -euo pipefail
@@ -31,3 +31,4 @@ row "X11: compiz" compiz-core
 row "X11: i3" i3-wm
 row "sway" sway sway
 row "KDE Plasma: KWin" kwin-wayland kwin-wayland
+row "GNOME Shell" gnome-shell gnome-shell
