@@ -3,8 +3,9 @@
 # the Windows executables' make-up, the end-to-end tests of both executables against
 # real windows under Wine, a fixed-length fuzzing run on the checked-in corpus, and
 # the Linux build's tests under Xvfb with no window manager and ten window managers,
-# under the headless Wayland compositors sway and KWin, and against stand-ins for
-# sway's socket and KWin's session bus that misbehave,
+# under the headless Wayland desktops sway, KWin and GNOME Shell, each of Debian 12 and
+# of Debian 13 (in a root of its own), and against stand-ins for sway's socket and
+# KWin's session bus that misbehave,
 # the demo's pictures (made, and checked as PNGs of their sizes), and the release
 # built twice to show that it is reproducible.
 # Installs what it needs first.
