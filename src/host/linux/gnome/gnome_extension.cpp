@@ -55,6 +55,12 @@ std::string Advice(const ExtensionInfo& extension, std::optional<std::uint32_t> 
                "): install the one beside this quindarvel with `" +
                Install(shell_major, folder, true) + "`, then log out and in";
     }
+    // Where no package of the extension can load, installing one is no advice.
+    if (shell_major && (*shell_major < kOldestShell || *shell_major > kNewestShell)) {
+        return "quindarvel's GNOME Shell extension is made for GNOME Shell " +
+               std::to_string(kOldestShell) + " to " + std::to_string(kNewestShell) +
+               ", and this is " + shell + ": on it, quindarvel can't reach the windows";
+    }
     if (!extension.installed || extension.state == 99) {
         return shell +
                " runs without quindarvel's extension, which lets quindarvel reach its "

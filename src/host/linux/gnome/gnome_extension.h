@@ -15,6 +15,8 @@ inline constexpr const char* kObject = "/org/quindarvel/Windows";
 inline constexpr const char* kInterface = "org.quindarvel.Windows";
 // What the bus interface means; the extension says its own, and only this one is used.
 inline constexpr std::uint32_t kProtocol = 1;
+// The GNOME Shells the extension's packages name (extension/CMakeLists.txt).
+inline constexpr int kOldestShell = 43, kNewestShell = 48;
 // A window's flags in the extension's listing.
 inline constexpr std::uint32_t kMinimized = 1, kMaximized = 2, kFullScreen = 4, kHidden = 8;
 
