@@ -4,10 +4,10 @@
 // exit. Each row decides from its own environment whether its desktop is there, in
 // the table's order: sway when SWAYSOCK names a socket that answers; KDE Plasma's KWin
 // when a Wayland session's bus has org.kde.KWin; GNOME Shell when it has
-// org.gnome.Shell; else the X display (an X11 session,
-// or the Xwayland windows of another compositor). QUINDARVEL_DESKTOP names one row to
-// take instead. The error box goes to standard error, then to the session's
-// notification service where it has one, then to the first row that can show it.
+// org.gnome.Shell; else the X display (an X11 session, or the Xwayland windows of
+// another compositor). QUINDARVEL_DESKTOP names one row to take instead. The error box goes to
+// standard error, then to the session's notification service where it has one, then to the first
+// row that can show it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

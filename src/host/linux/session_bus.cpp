@@ -1,5 +1,5 @@
 // The session bus's name owner and method calls: sd-bus's calls with their messages
-// and errors always released.
+// and errors always released (Reply).
 #include "host/linux/session_bus.h"
 
 #include <unistd.h>
@@ -13,16 +13,15 @@
 namespace quindarvel::bus {
 
 std::string NameOwner(sd_bus* bus, const char* service, std::chrono::seconds patience) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    sd_bus_message* reply = nullptr;
+    Reply reply;
     std::string owner;
     const char* name = nullptr;
-    const int r =
-        sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                           "org.freedesktop.DBus", "GetNameOwner", &error, &reply, "s", service);
-    if (r >= 0 && sd_bus_message_read(reply, "s", &name) >= 0 && name != nullptr) owner = name;
-    sd_bus_message_unref(reply);
-    sd_bus_error_free(&error);
+    const int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus", "GetNameOwner", &reply.error,
+                                     &reply.message, "s", service);
+    if (r >= 0 && sd_bus_message_read(reply.message, "s", &name) >= 0 && name != nullptr) {
+        owner = name;
+    }
     if (r == -ETIMEDOUT) {
         RaiseFailure(FailureKind::EInOutError,
                      "The session bus did not answer within " + std::to_string(patience.count()) +
@@ -51,40 +50,33 @@ std::string AwaitedOwner(sd_bus* bus, const char* service, const char* who, cons
 bool Call(sd_bus* bus, const char* service, const std::string& path, const char* interface,
           const char* method, const char* types, std::int32_t* answer, const char* first,
           const char* second) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    sd_bus_message* reply = nullptr;
+    Reply reply;
     int r;
     if (second != nullptr) {
-        r = sd_bus_call_method(bus, service, path.c_str(), interface, method, &error, &reply, types,
-                               first, second);
+        r = sd_bus_call_method(bus, service, path.c_str(), interface, method, &reply.error,
+                               &reply.message, types, first, second);
     } else if (first != nullptr) {
-        r = sd_bus_call_method(bus, service, path.c_str(), interface, method, &error, &reply, types,
-                               first);
+        r = sd_bus_call_method(bus, service, path.c_str(), interface, method, &reply.error,
+                               &reply.message, types, first);
     } else {
-        r = sd_bus_call_method(bus, service, path.c_str(), interface, method, &error, &reply,
-                               nullptr);
+        r = sd_bus_call_method(bus, service, path.c_str(), interface, method, &reply.error,
+                               &reply.message, nullptr);
     }
-    if (r >= 0 && answer != nullptr && sd_bus_message_read(reply, "i", answer) < 0) r = -1;
-    sd_bus_message_unref(reply);
-    sd_bus_error_free(&error);
+    if (r >= 0 && answer != nullptr && sd_bus_message_read(reply.message, "i", answer) < 0) r = -1;
     return r >= 0;
 }
 
 std::optional<std::string> CallForText(sd_bus* bus, const char* service, const std::string& path,
                                        const char* interface, const char* method,
                                        std::size_t limit) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    sd_bus_message* reply = nullptr;
+    Reply reply;
     const char* text = nullptr;
-    std::optional<std::string> answer;
-    if (sd_bus_call_method(bus, service, path.c_str(), interface, method, &error, &reply,
-                           nullptr) >= 0 &&
-        sd_bus_message_read(reply, "s", &text) >= 0 && text != nullptr) {
-        answer = std::string(text, strnlen(text, limit));
+    if (sd_bus_call_method(bus, service, path.c_str(), interface, method, &reply.error,
+                           &reply.message, nullptr) >= 0 &&
+        sd_bus_message_read(reply.message, "s", &text) >= 0 && text != nullptr) {
+        return std::string(text, strnlen(text, limit));
     }
-    sd_bus_message_unref(reply);
-    sd_bus_error_free(&error);
-    return answer;
+    return std::nullopt;
 }
 
 }  // namespace quindarvel::bus

@@ -14,6 +14,19 @@
 
 namespace quindarvel::bus {
 
+// A method call's reply and error, released together whatever becomes of the call.
+struct Reply {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* message = nullptr;
+    Reply() = default;
+    Reply(const Reply&) = delete;
+    Reply& operator=(const Reply&) = delete;
+    ~Reply() {
+        sd_bus_message_unref(message);
+        sd_bus_error_free(&error);
+    }
+};
+
 // The unique name of the connection that owns `service`; empty when none does. A bus
 // that takes the question and doesn't answer it within `patience` (the connection's
 // timeout) raises EInOutError naming the service: something may be starting behind it,

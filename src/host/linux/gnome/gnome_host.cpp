@@ -36,17 +36,6 @@ constexpr std::size_t kMostWindows = 65536;
     RaiseFailure(FailureKind::EInOutError, "GNOME Shell did not " + what);
 }
 
-// A method call's reply, released with the error whatever happens.
-struct Reply {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    sd_bus_message* message = nullptr;
-    int result = 0;
-    ~Reply() {
-        sd_bus_message_unref(message);
-        sd_bus_error_free(&error);
-    }
-};
-
 // The folder quindarvel's packages lie in: this program's own.
 std::string OwnFolder() {
     char path[PATH_MAX];
@@ -60,7 +49,7 @@ std::string OwnFolder() {
 // What the Shell says of the extension: an empty dictionary for one it doesn't know.
 ExtensionInfo Info(sd_bus* bus) {
     ExtensionInfo info;
-    Reply r;
+    bus::Reply r;
     if (sd_bus_call_method(bus, kShell, "/org/gnome/Shell", "org.gnome.Shell.Extensions",
                            "GetExtensionInfo", &r.error, &r.message, "s", kUuid) < 0 ||
         sd_bus_message_enter_container(r.message, 'a', "{sv}") < 0) {
@@ -116,12 +105,12 @@ std::unique_ptr<Host> Host::Connect() {
             sd_bus_flush_close_unref(bus);
             return nullptr;
         }
-        Reply r;
+        bus::Reply r;
         std::uint32_t protocol = 0;
-        r.result = sd_bus_call_method(bus, kShell, kObject, kInterface, "Protocol", &r.error,
-                                      &r.message, "");
-        if (r.result == -ETIMEDOUT) Unanswered("answer on quindarvel's extension in time");
-        const bool answered = r.result >= 0 && sd_bus_message_read(r.message, "u", &protocol) >= 0;
+        const int called = sd_bus_call_method(bus, kShell, kObject, kInterface, "Protocol",
+                                              &r.error, &r.message, "");
+        if (called == -ETIMEDOUT) Unanswered("answer on quindarvel's extension in time");
+        const bool answered = called >= 0 && sd_bus_message_read(r.message, "u", &protocol) >= 0;
         if (answered && protocol == kProtocol) return std::unique_ptr<Host>(new Host(bus));
         RaiseFailure(FailureKind::EInOutError,
                      Advice(Info(bus), answered ? std::optional(protocol) : std::nullopt,
@@ -171,7 +160,7 @@ std::vector<ListedWindow> Host::Read(sd_bus_message* reply) {
 }
 
 std::vector<ListedWindow> Host::List() {
-    Reply r;
+    bus::Reply r;
     if (sd_bus_call_method(bus_, kShell, kObject, kInterface, "List", &r.error, &r.message, "") <
         0) {
         Unanswered("list the windows through quindarvel's extension");
@@ -182,7 +171,7 @@ std::vector<ListedWindow> Host::List() {
 // The extension takes a size of at least a pixel: a smaller one asks for the smallest.
 std::vector<ListedWindow> Host::Place(const std::vector<HeldPlacement>& held) {
     sd_bus_message* call = nullptr;
-    Reply r;
+    bus::Reply r;
     int result = sd_bus_message_new_method_call(bus_, &call, kShell, kObject, kInterface, "Place");
     if (result >= 0) result = sd_bus_message_open_container(call, 'a', "(tiiii)");
     for (const HeldPlacement& p : held) {
