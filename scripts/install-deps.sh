@@ -6,8 +6,9 @@
 # and what the Wayland desktops answer), sway, KWin, GNOME Shell (with mutter and gjs)
 # and GTK for their tests, Python to unpack GNOME Shell extensions there, and any
 # further packages named on the command line; then the Debian 13 root in which the
-# tests run today's desktops (scripts/newer-desktops.sh). Packages already present,
-# and a root already built, are left alone; nothing is fetched then.
+# tests run today's desktops (scripts/newer-desktops.sh; not with QV_ROOT_LATER set).
+# Packages already present, and a root already built, are left alone; nothing is
+# fetched then.
 set -euo pipefail
 
 packages=(cmake make g++ libgtest-dev clang-format clang libclang-rt-14-dev
@@ -40,4 +41,5 @@ if [ ${#missing[@]} -gt 0 ]; then
         "${missing[@]}" >/dev/null
 fi
 
-$sudo "$(dirname "$0")/newer-desktops.sh"
+# scripts/test.sh builds the root itself, while it compiles.
+[ -n "${QV_ROOT_LATER:-}" ] || $sudo "$(dirname "$0")/newer-desktops.sh"

@@ -12,7 +12,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+QV_ROOT_LATER=1 scripts/install-deps.sh
+# The Debian 13 root of today's desktops, fetched while the builds run (a minute or
+# two on a fresh machine, nothing once built); the Linux tests wait for it.
+mkdir -p build
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo scripts/newer-desktops.sh >build/newer-desktops.log 2>&1 &
+root_builder=$!
+trap 'kill "$root_builder" 2>/dev/null || true' EXIT
 
 echo "== formatting"
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
@@ -28,6 +36,11 @@ echo "== tests"
 ctest --preset native -j"$jobs"
 ctest --preset sanitize -j"$jobs"
 ctest --preset fuzz
+if ! wait "$root_builder"; then
+    cat build/newer-desktops.log >&2
+    exit 1
+fi
+cat build/newer-desktops.log
 ctest --preset linux -j"$jobs"
 
 echo "== the demo's pictures"
