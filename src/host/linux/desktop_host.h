@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -17,7 +18,11 @@ namespace quindarvel {
 
 class DesktopHost {
 public:
+    DesktopHost() = default;
     virtual ~DesktopHost() = default;
+    // A desktop holds its connection for the run: never copied.
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
 
     virtual void EnumWindows(EnumWindowsProc proc, void* context) = 0;
     // The window's title as bytes (UTF-8 where the desktop says so); empty for a
@@ -57,5 +62,18 @@ struct DesktopRow {
     // Whether show_box would show it now.
     bool (*can_show_box)();
 };
+
+// The connect of a row whose desktop is a Wayland compositor reached over the session
+// bus (KWin, GNOME Shell): outside a Wayland session it is reached, if at all, as any X11
+// window manager is, so the row passes; inside one, Host::Connect decides.
+template <class Host>
+std::unique_ptr<DesktopHost> ConnectInWaylandSession() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland == nullptr || *wayland == '\0') return nullptr;
+    return Host::Connect();
+}
+
+// The absent of a row with nothing to say beyond its absence.
+inline std::string NothingMissing() { return ""; }
 
 }  // namespace quindarvel

@@ -30,21 +30,31 @@ std::string NameOwner(sd_bus* bus, const char* service, std::chrono::seconds pat
     return owner;
 }
 
-std::string AwaitedOwner(sd_bus* bus, const char* service, const char* who, const char* session,
-                         const char* session_name, std::chrono::seconds patience) {
-    const bool expected = SessionOf(session);
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    for (;;) {
-        std::string owner = NameOwner(bus, service, patience);
-        if (!owner.empty() || !expected) return owner;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            RaiseFailure(FailureKind::EInOutError,
-                         std::string(who) + " did not appear on the session bus (" + service +
-                             ") within " + std::to_string(patience.count()) +
-                             " seconds, though this is a " + session_name + " session");
+sd_bus* OpenWithShell(const Shell& shell, std::chrono::seconds patience, std::string* owner) {
+    sd_bus* bus = nullptr;
+    if (sd_bus_open_user(&bus) < 0) return nullptr;
+    sd_bus_set_method_call_timeout(bus, std::chrono::microseconds(patience).count());
+    try {
+        const bool expected = SessionOf(shell.session);
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        for (;;) {
+            *owner = NameOwner(bus, shell.service, patience);
+            if (!owner->empty()) return bus;
+            if (!expected) break;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                RaiseFailure(FailureKind::EInOutError,
+                             std::string(shell.who) + " did not appear on the session bus (" +
+                                 shell.service + ") within " + std::to_string(patience.count()) +
+                                 " seconds, though this is a " + shell.session_name + " session");
+            }
+            usleep(50000);
         }
-        usleep(50000);
+    } catch (...) {
+        sd_bus_flush_close_unref(bus);
+        throw;
     }
+    sd_bus_flush_close_unref(bus);
+    return nullptr;
 }
 
 bool Call(sd_bus* bus, const char* service, const std::string& path, const char* interface,

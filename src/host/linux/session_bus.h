@@ -33,12 +33,21 @@ struct Reply {
 // and the run reports it rather than passing the desktop over.
 std::string NameOwner(sd_bus* bus, const char* service, std::chrono::seconds patience);
 
-// NameOwner, waited for within `patience` in a session that calls itself `session`
-// (XDG_CURRENT_DESKTOP), whose shell `who` may still be starting (at sign-in, say):
-// there it raises EInOutError when `who` doesn't appear; elsewhere an absent owner is
-// empty at once.
-std::string AwaitedOwner(sd_bus* bus, const char* service, const char* who, const char* session,
-                         const char* session_name, std::chrono::seconds patience);
+// A desktop's shell reached over the session bus: its bus name, who it is, and the
+// session that calls itself its desktop (XDG_CURRENT_DESKTOP) and what to call that.
+struct Shell {
+    const char* service;       // "org.kde.KWin"
+    const char* who;           // "KWin"
+    const char* session;       // "KDE"
+    const char* session_name;  // "Plasma"
+};
+
+// The user's session bus, its method calls bounded by `patience`, where `shell` owns its
+// name there, and the owner's unique name in *owner; nullptr where there is no bus or
+// no owner. In the shell's own session an owner not there yet is still starting (at
+// sign-in, say) and is waited for, within the patience: EInOutError when it doesn't
+// come, as when the bus doesn't answer.
+sd_bus* OpenWithShell(const Shell& shell, std::chrono::seconds patience, std::string* owner);
 
 // Calls `method` of `service`; true when it answered without an error. Takes up to two
 // string arguments, as `types` says; an int32 answer goes to *answer when given.

@@ -97,14 +97,10 @@ std::optional<int> Major(sd_bus* bus) {
 }  // namespace
 
 std::unique_ptr<Host> Host::Connect() {
-    sd_bus* bus = nullptr;
-    if (sd_bus_open_user(&bus) < 0) return nullptr;
-    sd_bus_set_method_call_timeout(bus, std::chrono::microseconds(kPatience).count());
+    std::string owner;
+    sd_bus* bus = bus::OpenWithShell({kShell, "GNOME Shell", "GNOME", "GNOME"}, kPatience, &owner);
+    if (bus == nullptr) return nullptr;
     try {
-        if (bus::AwaitedOwner(bus, kShell, "GNOME Shell", "GNOME", "GNOME", kPatience).empty()) {
-            sd_bus_flush_close_unref(bus);
-            return nullptr;
-        }
         bus::Reply r;
         std::uint32_t protocol = 0;
         const int called = sd_bus_call_method(bus, kShell, kObject, kInterface, "Protocol",

@@ -25,8 +25,6 @@ public:
     static std::unique_ptr<Host> Connect();
 
     ~Host() override;
-    Host(const Host&) = delete;
-    Host& operator=(const Host&) = delete;
 
 private:
     explicit Host(sd_bus* bus);

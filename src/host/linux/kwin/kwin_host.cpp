@@ -53,19 +53,8 @@ int OnReport(sd_bus_message* message, void* report, sd_bus_error*) {
 }  // namespace
 
 std::unique_ptr<Host> Host::Connect() {
-    sd_bus* bus = nullptr;
-    if (sd_bus_open_user(&bus) < 0) return nullptr;
-    sd_bus_set_method_call_timeout(bus, std::chrono::microseconds(kPatience).count());
-    try {
-        kwin_owner = bus::AwaitedOwner(bus, kKWin, "KWin", "KDE", "Plasma", kPatience);
-    } catch (...) {
-        sd_bus_flush_close_unref(bus);
-        throw;
-    }
-    if (kwin_owner.empty()) {
-        sd_bus_flush_close_unref(bus);
-        return nullptr;
-    }
+    sd_bus* bus = bus::OpenWithShell({kKWin, "KWin", "KDE", "Plasma"}, kPatience, &kwin_owner);
+    if (bus == nullptr) return nullptr;
     // The version is near the top of a text of some kilobytes.
     const auto support =
         bus::CallForText(bus, kKWin, "/KWin", "org.kde.KWin", "supportInformation", 64 * 1024);

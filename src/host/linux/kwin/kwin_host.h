@@ -32,8 +32,6 @@ public:
     static std::unique_ptr<Host> Connect();
 
     ~Host() override;
-    Host(const Host&) = delete;
-    Host& operator=(const Host&) = delete;
 
 private:
     Host(sd_bus* bus, Api api);

@@ -24,8 +24,6 @@ public:
     static std::unique_ptr<Host> Connect();
 
     ~Host() override;
-    Host(const Host&) = delete;
-    Host& operator=(const Host&) = delete;
 
 private:
     explicit Host(int socket);

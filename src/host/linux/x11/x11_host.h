@@ -25,8 +25,6 @@ public:
     static std::unique_ptr<Host> Connect(std::string* problem);
 
     ~Host() override;
-    Host(const Host&) = delete;
-    Host& operator=(const Host&) = delete;
 
     void EnumWindows(EnumWindowsProc proc, void* context) override;
     const std::string& Title(WindowHandle window) override {
