@@ -12,6 +12,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Each stage says when it starts, so that a slow one shows.
+stage() { echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
+
 QV_ROOT_LATER=1 scripts/install-deps.sh
 # The Debian 13 root of today's desktops, fetched while the builds run (a minute or
 # two on a fresh machine, nothing once built); the Linux tests wait for it.
@@ -22,17 +25,17 @@ $sudo scripts/newer-desktops.sh >build/newer-desktops.log 2>&1 &
 root_builder=$!
 trap 'kill "$root_builder" 2>/dev/null || true' EXIT
 
-echo "== formatting"
+stage formatting
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 jobs=$(nproc)
 for preset in win32 win64 native sanitize fuzz linux; do
-    echo "== build $preset"
+    stage "build $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j"$jobs"
 done
 
-echo "== tests"
+stage tests
 ctest --preset native -j"$jobs"
 ctest --preset sanitize -j"$jobs"
 ctest --preset fuzz
@@ -41,13 +44,15 @@ if ! wait "$root_builder"; then
     exit 1
 fi
 cat build/newer-desktops.log
+stage "Linux tests"
 ctest --preset linux -j"$jobs"
 
-echo "== the demo's pictures"
+stage "the demo's pictures"
 pictures=$(mktemp -d)
 scripts/demo.sh --pictures "$pictures" >/dev/null
 tests/check_pictures.sh "$pictures"
 rm -rf "$pictures"
 
-echo "== release, built twice from clean clones"
+stage "release, built twice from clean clones"
 tests/release_reproducible.sh
+stage done

@@ -95,12 +95,15 @@ function quindarvelService(Gio, GLib, Meta) {
             placed.push({w, x, y, width, height});
         }
         const wait = {invocation, signals: [], timer: 0};
-        const shown = () => placed.every(p => {
-            if (!windows().includes(p.w))
-                return true;
-            const r = p.w.get_frame_rect();
-            return r.x === p.x && r.y === p.y && r.width === p.width && r.height === p.height;
-        });
+        const shown = () => {
+            const present = new Set(windows());
+            return placed.every(p => {
+                if (!present.has(p.w))
+                    return true;
+                const r = p.w.get_frame_rect();
+                return r.x === p.x && r.y === p.y && r.width === p.width && r.height === p.height;
+            });
+        };
         const end = () => {
             if (!waits.delete(wait))
                 return;
