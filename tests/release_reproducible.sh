@@ -58,7 +58,19 @@ lone=$(tar -xzOf "$tarball" --wildcards '*/quindarvel.cfg' | tr -d '\n' | tr '\r
 lines=$(tar -xzOf "$tarball" --wildcards '*/quindarvel.cfg' | wc -l)
 [ "$lone" -eq "$lines" ] || { echo "FAIL: quindarvel.cfg in $(basename "$tarball") is not CR LF"; failed=1; }
 listed=$(tar -tzf "$tarball" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
-[ "$listed" = " LICENSE README.md quindarvel quindarvel-check quindarvel.cfg " ] ||
+[ "$listed" = " LICENSE README.md quindarvel quindarvel-check quindarvel-gnome43.shell-extension.zip quindarvel-gnome45.shell-extension.zip quindarvel.cfg quindarvel.desktop " ] ||
     { echo "FAIL: $(basename "$tarball") holds: $listed"; failed=1; }
+# Each GNOME Shell package is what `gnome-extensions install` takes: the two files at
+# its top, naming the extension quindarvel's README tells users to enable.
+unpacked=$(mktemp -d)
+tar -xzf "$tarball" -C "$unpacked"
+for package in "$unpacked"/*/quindarvel-gnome*.shell-extension.zip; do
+    [ "$(unzip -Z1 "$package" | sort | tr '\n' ' ')" = "extension.js metadata.json " ] &&
+        unzip -p "$package" metadata.json | grep -q '"uuid": "quindarvel@quindarvel"' ||
+        { echo "FAIL: $(basename "$package") is no GNOME Shell package of quindarvel's"; failed=1; }
+done
+grep -q '^Exec=sh -c "sleep 30; exec /path/to/quindarvel"$' "$unpacked"/*/quindarvel.desktop ||
+    { echo "FAIL: quindarvel.desktop doesn't run quindarvel from the path its README fills in"; failed=1; }
+rm -rf "$unpacked"
 [ $failed -eq 0 ] && echo "release: two builds in different folders agree:" && cat "$a/SHA256SUMS"
 exit $failed
