@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Prints, as a Markdown table, the versions of the desktops the Linux tests start: the
 # X11 window managers and Debian 12's sway, KWin and GNOME Shell on this machine, and
-# the same three in the Debian 13 root that scripts/newer-desktops.sh builds. Each suite
-# also prints the version it ran against in its own log.
-# Usage: desktop-versions.sh [Debian 13 root]
+# the same three in the roots of Debian 13 and of Debian's newest (sid) that
+# scripts/newer-desktops.sh builds. Each suite also prints the version it ran against in
+# its own log.
+# Usage: desktop-versions.sh [folder of the roots]
 set -euo pipefail
-root=${1:-${QV_NEWER_DESKTOPS:-/var/cache/quindarvel/debian13}}
+roots=${1:-${QV_DESKTOP_ROOTS:-/var/cache/quindarvel}}
+newer=("$roots/debian13" "$roots/sid")
 
 version() {  # <package> [root]: its version without Debian's epoch and revision
     local v
@@ -17,14 +19,21 @@ version() {  # <package> [root]: its version without Debian's epoch and revision
     v=${v#*:}
     echo "${v%%[-+~]*}"
 }
-system() { (. "${1:-}/etc/os-release" && echo "$PRETTY_NAME"); }
+system() {
+    if [ -n "${1:-}" ] && [ ! -f "$1/etc/os-release" ]; then echo "$1 (not built)"; return; fi
+    (. "${1:-}/etc/os-release" && echo "$PRETTY_NAME")
+}
 
-echo "| Desktop | $(system) | $(system "$root") |"
-echo "|---|---|---|"
-row() {  # <name> <package> [package in Debian 13]
-    local newer="—"
-    if [ -n "${3:-}" ]; then newer=$(version "$3" "$root"); fi
-    echo "| $1 | $(version "$2") | ${newer:-not built} |"
+echo "| Desktop | $(system) | $(system "${newer[0]}") | $(system "${newer[1]}") |"
+echo "|---|---|---|---|"
+row() {  # <name> <package> [package in the newer roots]
+    local line="| $1 | $(version "$2") |" root v
+    for root in "${newer[@]}"; do
+        v="—"
+        if [ -n "${3:-}" ]; then v=$(version "$3" "$root"); fi
+        line+=" ${v:-not built} |"
+    done
+    echo "$line"
 }
 for wm in openbox twm jwm fluxbox icewm pekwm evilwm metacity; do row "X11: $wm" "$wm"; done
 row "X11: compiz" compiz-core

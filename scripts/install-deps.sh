@@ -5,8 +5,9 @@
 # Wayland desktops, a header-only JSON library (the check's report on every platform,
 # and what the Wayland desktops answer), sway, KWin, GNOME Shell (with mutter and gjs)
 # and GTK for their tests, Python to unpack GNOME Shell extensions there, and any
-# further packages named on the command line; then the Debian 13 root in which the
-# tests run today's desktops (scripts/newer-desktops.sh; not with QV_ROOT_LATER set).
+# further packages named on the command line; then the roots of Debian 13 and of
+# Debian's newest (sid) in which the tests run those systems' desktops
+# (scripts/newer-desktops.sh; not with QV_ROOT_LATER set).
 # Packages already present, and a root already built, are left alone; nothing is
 # fetched then.
 set -euo pipefail
@@ -41,5 +42,7 @@ if [ ${#missing[@]} -gt 0 ]; then
         "${missing[@]}" >/dev/null
 fi
 
-# scripts/test.sh builds the root itself, while it compiles.
-[ -n "${QV_ROOT_LATER:-}" ] || $sudo "$(dirname "$0")/newer-desktops.sh"
+# scripts/test.sh builds the roots itself, while it compiles.
+if [ -z "${QV_ROOT_LATER:-}" ]; then
+    for suite in trixie sid; do $sudo "$(dirname "$0")/newer-desktops.sh" "$suite"; done
+fi

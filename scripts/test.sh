@@ -3,9 +3,9 @@
 # the Windows executables' make-up, the end-to-end tests of both executables against
 # real windows under Wine, a fixed-length fuzzing run on the checked-in corpus, and
 # the Linux build's tests under Xvfb with no window manager and ten window managers,
-# under the headless Wayland desktops sway, KWin and GNOME Shell, each of Debian 12 and
-# of Debian 13 (in a root of its own), and against stand-ins for sway's socket and
-# KWin's session bus that misbehave,
+# under the headless Wayland desktops sway, KWin and GNOME Shell, each of Debian 12, of
+# Debian 13 and of Debian's newest (sid), the last two in roots of their own, and
+# against stand-ins for sway's socket and KWin's session bus that misbehave,
 # the demo's pictures (made, and checked as PNGs of their sizes), and the release
 # built twice to show that it is reproducible.
 # Installs what it needs first.
@@ -16,12 +16,20 @@ cd "$(dirname "$0")/.."
 stage() { echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 
 QV_ROOT_LATER=1 scripts/install-deps.sh
-# The Debian 13 root of today's desktops, fetched while the builds run (a minute or
-# two on a fresh machine, nothing once built); the Linux tests wait for it.
+# The roots of Debian 13's and Debian's newest desktops, fetched side by side while the
+# builds run (a minute or two each on a fresh machine, nothing once built); the Linux
+# tests wait for them.
 mkdir -p build
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo scripts/newer-desktops.sh >build/newer-desktops.log 2>&1 &
+(
+    $sudo scripts/newer-desktops.sh trixie >build/newer-desktops-trixie.log 2>&1 &
+    $sudo scripts/newer-desktops.sh sid >build/newer-desktops-sid.log 2>&1 &
+    status=0
+    for _ in 1 2; do wait -n || status=1; done
+    cat build/newer-desktops-trixie.log build/newer-desktops-sid.log >build/newer-desktops.log
+    exit $status
+) &
 root_builder=$!
 trap 'kill "$root_builder" 2>/dev/null || true' EXIT
 

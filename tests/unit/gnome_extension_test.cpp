@@ -5,12 +5,43 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quindarvel::gnome {
 namespace {
+
+// What is sent stays within what the extension takes, whatever the rules asked for.
+TEST(GnomeExtension, AFrameIsHeldToWhatTheExtensionTakes) {
+    struct Row {
+        const char* name;
+        std::int32_t x, y, cx, cy;
+        WindowRect sent;
+    } rows[] = {
+        {"a frame within the bounds is sent as asked", -300, 40, 800, 600, {-300, 40, 500, 640}},
+        {"no size shrinks to nothing: -100 % asks for a pixel",
+         500,
+         400,
+         0,
+         0,
+         {500, 400, 501, 401}},
+        {"a negative size asks for a pixel", 500, 400, -7, -1, {500, 400, 501, 401}},
+        {"the largest size stays", 0, 0, 32767, 32767, {0, 0, 32767, 32767}},
+        {"a larger one stops there", 0, 0, 32768, INT32_MAX, {0, 0, 32767, 32767}},
+        {"the outermost coordinates stay",
+         -100000,
+         100000,
+         10,
+         10,
+         {-100000, 100000, -99990, 100010}},
+        {"farther ones stop there", INT32_MIN, 100001, 10, 10, {-100000, 100000, -99990, 100010}},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(FrameFor(row.x, row.y, row.cx, row.cy), row.sent) << row.name;
+    }
+}
 
 TEST(GnomeExtension, TheShellVersionPicksThePackage) {
     struct Row {
@@ -23,6 +54,7 @@ TEST(GnomeExtension, TheShellVersionPicksThePackage) {
         {"45.0", 45, "quindarvel-gnome45.shell-extension.zip"},
         {"48.7", 48, "quindarvel-gnome45.shell-extension.zip"},
         {"49.beta", 49, "quindarvel-gnome45.shell-extension.zip"},
+        {"51.0", 51, "quindarvel-gnome45.shell-extension.zip"},
         {"", std::nullopt, "quindarvel-gnome45.shell-extension.zip"},
         {"GNOME", std::nullopt, "quindarvel-gnome45.shell-extension.zip"},
     };
@@ -69,16 +101,22 @@ TEST(GnomeExtension, EveryWayOfMissingItSaysWhatToRun) {
          48,
          {"not made for GNOME Shell 48",
           "`gnome-extensions install --force /opt/qv/quindarvel-gnome45.shell-extension.zip`"}},
+        {"the newest Shell it is made for, with the extension out of date",
+         {true, 4, ""},
+         std::nullopt,
+         51,
+         {"not made for GNOME Shell 51",
+          "`gnome-extensions install --force /opt/qv/quindarvel-gnome45.shell-extension.zip`"}},
         {"a Shell newer than any package is made for, with the extension out of date",
          {true, 4, ""},
          std::nullopt,
-         50,
-         {"made for GNOME Shell 43 to 48, and this is GNOME Shell 50"}},
+         52,
+         {"made for GNOME Shell 43 to 51, and this is GNOME Shell 52"}},
         {"a Shell newer than any package is made for, without the extension",
          {},
          std::nullopt,
-         50,
-         {"made for GNOME Shell 43 to 48, and this is GNOME Shell 50"}},
+         52,
+         {"made for GNOME Shell 43 to 51, and this is GNOME Shell 52"}},
         {"enabled, but installed during this session",
          {true, 1, ""},
          std::nullopt,

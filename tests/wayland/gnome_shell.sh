@@ -1,9 +1,9 @@
 # The last stage of `with_wayland.sh gnome`, sourced by it on the buses made for it
 # (HOME, XDG_RUNTIME_DIR and the buses are set): installs and enables the extensions
 # for this shell's generation, starts GNOME Shell headless, waits until it and the test
-# fixture's extension answer, closes the overview, and runs the command ("$@"). The
-# shell ends with the command; its buses, and dconf on them, end with the stages
-# before.
+# fixture's extension answer, closes the overview, and runs the command ("$@"), failing
+# where the shell logged anything of quindarvel's extension. The shell ends with the
+# command; its buses, and dconf on them, end with the stages before.
 export QV_COMPOSITOR=gnome
 trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi' EXIT
 
@@ -88,4 +88,14 @@ for uuid in "${uuids[@]}"; do
 done
 
 export WAYLAND_DISPLAY=qv-wayland
+set +e
 "$@"
+status=$?
+set -e
+# quindarvel's extension leaves nothing in the Shell's log, on any version: a warning
+# there (a call its Shell no longer has, say) fails the suite.
+if grep -F 'quindarvel@quindarvel/' "$work/log" >&2; then
+    echo "with_wayland.sh: GNOME Shell logged the lines above of quindarvel's extension" >&2
+    status=1
+fi
+exit $status

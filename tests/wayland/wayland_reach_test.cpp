@@ -33,6 +33,21 @@ TEST(WaylandReach, FramesBeyondTheWorkAreaAndTheScreenAreExact) {
     e2e::ExpectStackAndFocusKept(before, after);
 }
 
+// A maximized window grown leaves that state and lands exactly where the rules put it,
+// its top above the screen's: the work area it filled holds it back no more than any
+// other window.
+TEST(WaylandReach, AMaximizedWindowGrownLandsBeyondTheScreen) {
+    if (Sway()) GTEST_SKIP() << "sway maximizes no floating window";
+    Fixture fixture({{"qw-grown max", {300, 300, 700, 600}}});
+    ASSERT_EQ(fixture.Command("maximize 0"), "maximized");
+    const Snapshot before = fixture.Dump();
+    const Outcome run = RunBuild("qw-grown max\n20\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Rect grown = Zoomed(before.rects[0], 20);
+    ASSERT_LT(grown.top, 0) << before.rects[0];
+    EXPECT_EQ(fixture.Dump().rects[0], grown) << "maximized at " << before.rects[0];
+}
+
 // Switches quindarvel's extension on or off in the running Shell, as
 // `gnome-extensions enable|disable` does.
 bool SwitchExtension(const char* method) {

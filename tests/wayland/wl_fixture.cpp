@@ -11,6 +11,8 @@
 //   place <i> <x> <y> <w> <h>   gives own window i that outer rectangle (the frame users
 //                  see) through the compositor; answers "placed" once it stands there
 //   raise <i>      activates own window i, which raises it; answers "raised"
+//   close <i>      destroys own window i; answers "closed" at once, without waiting for
+//                  the compositor (the dump then gives it zeros once it is gone)
 //   maximize <i>, fullscreen <i>   has own window i ask to be maximized, or full screen;
 //                  answers "maximized" or "fullscreen" once the compositor has answered
 //                  and holds the windows still
@@ -197,6 +199,14 @@ int main(int argc, char** argv) {
                 }
                 Settle();
                 std::printf(full ? "fullscreen\n" : "maximized\n");
+                std::fflush(stdout);
+            } else if (std::sscanf(line.c_str(), "close %d", &i) == 1) {
+                GtkWidget*& window = g_widgets.at(static_cast<std::size_t>(i));
+                if (window != nullptr) gtk_widget_destroy(window);
+                window = nullptr;
+                gdk_display_flush(gdk_display_get_default());
+                Pump();
+                std::printf("closed\n");
                 std::fflush(stdout);
             } else if (std::sscanf(line.c_str(), "raise %d", &i) == 1) {
                 Raise(g_titles.at(static_cast<std::size_t>(i)));

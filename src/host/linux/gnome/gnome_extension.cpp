@@ -4,6 +4,8 @@
 // failed load is quoted, held to a line of printable text.
 #include "host/linux/gnome/gnome_extension.h"
 
+#include <algorithm>
+
 namespace quindarvel::gnome {
 namespace {
 
@@ -25,6 +27,12 @@ std::string Install(std::optional<int> major, std::string_view folder, bool forc
 }
 
 }  // namespace
+
+WindowRect FrameFor(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
+    const std::int32_t left = std::clamp(x, -kMostCoordinate, kMostCoordinate);
+    const std::int32_t top = std::clamp(y, -kMostCoordinate, kMostCoordinate);
+    return {left, top, left + std::clamp(cx, 1, kMostSize), top + std::clamp(cy, 1, kMostSize)};
+}
 
 std::optional<int> ShellMajor(std::string_view version) {
     int major = 0;

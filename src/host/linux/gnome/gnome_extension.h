@@ -1,12 +1,15 @@
 // What the GNOME host knows of quindarvel's GNOME Shell extension apart from any bus:
-// its names, the package for a Shell version, and what a run says when the Shell runs
-// without it. Pure: no sd-bus here (gnome_host.cpp talks to the Shell).
+// its names, the frames it takes, the package for a Shell version, and what a run says
+// when the Shell runs without it. Pure: no sd-bus here (gnome_host.cpp talks to the
+// Shell).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "host/seam_types.h"
 
 namespace quindarvel::gnome {
 
@@ -16,9 +19,18 @@ inline constexpr const char* kInterface = "org.quindarvel.Windows";
 // What the bus interface means; the extension says its own, and only this one is used.
 inline constexpr std::uint32_t kProtocol = 1;
 // The GNOME Shells the extension's packages name (extension/CMakeLists.txt).
-inline constexpr int kOldestShell = 43, kNewestShell = 48;
+inline constexpr int kOldestShell = 43, kNewestShell = 51;
 // A window's flags in the extension's listing.
 inline constexpr std::uint32_t kMinimized = 1, kMaximized = 2, kFullScreen = 4, kHidden = 8;
+
+// The bounds the extension refuses a frame beyond (extension/body.js): coordinates far
+// past any screen, and sizes a program can draw.
+inline constexpr std::int32_t kMostCoordinate = 100000, kMostSize = 32767;
+
+// The frame the extension is sent for a placement asked for at (x, y), cx by cy, as an
+// outer rectangle: each coordinate held to ±kMostCoordinate, and each size to 1 ..
+// kMostSize, so that a run never meets the refusal; what the placement leaves too.
+WindowRect FrameFor(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy);
 
 // The major version in org.gnome.Shell's ShellVersion ("43.9", "48.7", "49.beta");
 // nullopt where it starts with no number.

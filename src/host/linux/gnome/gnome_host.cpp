@@ -164,7 +164,10 @@ std::vector<ListedWindow> Host::List() {
     return Read(r.message);
 }
 
-// The extension takes a size of at least a pixel: a smaller one asks for the smallest.
+WindowRect Host::Leaves(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) const {
+    return FrameFor(x, y, cx, cy);
+}
+
 std::vector<ListedWindow> Host::Place(const std::vector<HeldPlacement>& held) {
     sd_bus_message* call = nullptr;
     bus::Reply r;
@@ -172,8 +175,9 @@ std::vector<ListedWindow> Host::Place(const std::vector<HeldPlacement>& held) {
     if (result >= 0) result = sd_bus_message_open_container(call, 'a', "(tiiii)");
     for (const HeldPlacement& p : held) {
         if (result < 0) break;
-        result = sd_bus_message_append(call, "(tiiii)", ids_.at(p.window - 1), p.x, p.y,
-                                       std::max(p.cx, 1), std::max(p.cy, 1));
+        const WindowRect f = FrameFor(p.x, p.y, p.cx, p.cy);
+        result = sd_bus_message_append(call, "(tiiii)", ids_.at(p.window - 1), f.left, f.top,
+                                       f.right - f.left, f.bottom - f.top);
     }
     if (result >= 0) result = sd_bus_message_close_container(call);
     if (result >= 0) result = sd_bus_message_append(call, "u", kPlacingMs);

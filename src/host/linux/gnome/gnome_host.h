@@ -30,6 +30,9 @@ private:
     explicit Host(sd_bus* bus);
     std::vector<ListedWindow> List() override;
     std::vector<ListedWindow> Place(const std::vector<HeldPlacement>& held) override;
+    // The frame the extension is sent (FrameFor), which it takes as asked.
+    WindowRect Leaves(std::int32_t x, std::int32_t y, std::int32_t cx,
+                      std::int32_t cy) const override;
     // The windows of a List or Place answer, handles given to new ids; raises a Failure
     // for an answer of another shape.
     std::vector<ListedWindow> Read(sd_bus_message* reply);
