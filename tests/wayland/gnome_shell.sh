@@ -17,7 +17,7 @@ echo "with_wayland.sh: $version on $(. /etc/os-release && echo "$PRETTY_NAME")"
 
 # Each zip unpacked where the shell looks for a user's extensions, in a folder named
 # by the uuid in its metadata.json, as the shell's own installer would (it needs unzip,
-# which the Debian 13 root lacks).
+# which the newer roots lack).
 extensions=$HOME/.local/share/gnome-shell/extensions
 uuids=()
 for zip in "${QV_GNOME_EXTENSIONS:?names no folder of GNOME Shell extensions}"/*-$form.shell-extension.zip; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command inside another system's root folder (the Debian 13 one that
-# scripts/newer-desktops.sh builds), so that it starts that system's desktops, with
+# Runs a command inside another system's root folder (Debian 13's or Debian sid's, as
+# scripts/newer-desktops.sh builds them), so that it starts that system's desktops, with
 # this machine's folders that it names shared at the same paths and a /tmp of its own.
 # Usage: in_root.sh <root> <shared folder>... -- <command...>
 # The mounts are made in a mount namespace of the command's own and the command runs in

@@ -41,9 +41,9 @@ TEST(WaylandReach, AMaximizedWindowGrownLandsBeyondTheScreen) {
     Fixture fixture({{"qw-grown max", {300, 300, 700, 600}}});
     ASSERT_EQ(fixture.Command("maximize 0"), "maximized");
     const Snapshot before = fixture.Dump();
-    const Outcome run = RunBuild("qw-grown max\n20\n");
+    const Outcome run = RunBuild("qw-grown max\n25\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    const Rect grown = Zoomed(before.rects[0], 20);
+    const Rect grown = Zoomed(before.rects[0], 25);
     ASSERT_LT(grown.top, 0) << before.rects[0];
     EXPECT_EQ(fixture.Dump().rects[0], grown) << "maximized at " << before.rects[0];
 }
