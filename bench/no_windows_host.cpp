@@ -20,6 +20,8 @@ void SetWindowPos(WindowHandle, WindowHandle, std::int32_t, std::int32_t, std::i
                   std::int32_t, std::uint32_t) {}
 WindowStates GetWindowStates(WindowHandle) { return {}; }
 
+void FinishPlacements() {}
+
 void SetReportDetail(const char*) {}
 
 void MessageBoxA(WindowHandle, const char*, const char*, std::uint32_t) {}

@@ -1,11 +1,11 @@
 // The window half of the window system seam: the top-level windows, their titles and
 // rectangles, the placement request and the error box. Implemented by the Win32
-// host, the in-memory host, the Linux host (X11, sway or KWin, picked at start) and
-// the benchmarks' desktop without windows. Functions marked "may raise" raise a
-// Failure of kind EInOutError on a host that can't reach its windows (on Linux: no
-// desktop to work on, or one that doesn't answer, answers too slowly or sends what no
-// desktop would), and, as anything that allocates, std::bad_alloc when memory runs
-// out; the others never raise. The Win32 host never raises.
+// host, the in-memory host, the Linux host (X11, sway, KWin or GNOME, picked at the
+// first window operation) and the benchmarks' desktop without windows. Functions marked "may raise"
+// raise a Failure of kind EInOutError on a host that can't reach its windows (on Linux: no desktop
+// to work on, or one that doesn't answer, answers too slowly or sends what no desktop would), and,
+// as anything that allocates, std::bad_alloc when memory runs out; the others never raise. The
+// Win32 host never raises.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +54,12 @@ void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x
 // raise.
 WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                               std::int32_t cy);
+
+// Makes the placements the host still holds take effect (the Linux desktops hold them
+// to the end of the run), and waits for the windows as the host does; nothing on a host
+// that places at once (Windows). The run calls it once, after its last entry, so that a
+// desktop failing then is reported as any failure is. May raise.
+void FinishPlacements();
 
 // Gives the next MessageBoxA a line saying where in the configuration the failure lies,
 // for hosts that show the report beyond the box (Linux: standard error and the

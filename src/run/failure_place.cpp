@@ -110,6 +110,9 @@ FailurePlace PlaceFailure(const Failure& failure, const RunPosition& at, LineEnd
             break;
         case RunStep::kClosing:
             break;
+        case RunStep::kPlacing:
+            // The desktop failing after the last entry: no line of the file is at fault.
+            return place;
     }
     place.hint = failure.kind == FailureKind::EConvertError
                      ? ConvertHint(at.lines, {at.entries_before, at.no_percentage_line, line_ends})

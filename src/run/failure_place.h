@@ -16,8 +16,8 @@
 namespace quindarvel {
 
 // Which part of the run a failure came from: reading the file's next entry, running
-// an entry, or closing the file.
-enum class RunStep { kReading, kEntry, kClosing };
+// an entry, closing the file, or making the placements the host held.
+enum class RunStep { kReading, kEntry, kClosing, kPlacing };
 
 // Where the run stands. A failure while reading lies at the line the next read begins
 // in; one while running an entry, at the entry's percentage line.

@@ -47,6 +47,8 @@ void ZoomRun(const ExecutablePath& executable, RunPosition* at) {
         }
         at->step = RunStep::kClosing;
         reader.Close();
+        at->step = RunStep::kPlacing;
+        WindowSystem::FinishPlacements();
     } catch (...) {
         at->next_line = reader.NextLineNumber();
         throw;

@@ -190,7 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text.resize(std::min(text.size(), text.find('\0')));
         Check(box == "MessageBoxA 0x0 " + text + " | Application Error 0x2010", "the box: " + box);
     } else {
-        Check(host.calls.back() == "CloseHandle", "a normal run ends with the close");
+        const std::size_t n = host.calls.size();
+        Check(
+            n >= 2 && host.calls[n - 2] == "CloseHandle" && host.calls[n - 1] == "FinishPlacements",
+            "a normal run ends with the close, then the placements made");
     }
     return 0;
 }

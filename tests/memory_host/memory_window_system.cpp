@@ -9,6 +9,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "base/failure.h"
+
 namespace quindarvel {
 namespace memory_host {
 namespace {
@@ -191,6 +193,13 @@ void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x
            Hex(flags));
     if (memory_host::Window* found = FindWindow(window)) {
         found->rect = memory_host::Placed(window, x, y, cx, cy);
+    }
+}
+
+void FinishPlacements() {
+    Record("FinishPlacements");
+    if (const std::string& failure = Instance().finish_failure; !failure.empty()) {
+        RaiseFailure(FailureKind::EInOutError, failure);
     }
 }
 

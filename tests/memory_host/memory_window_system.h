@@ -70,6 +70,9 @@ struct State {
     bool dbcs_enabled = false;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> lead_byte_ranges;
     ReportPlaces report_places{true, false, false, false};  // as on Windows
+    // When set, FinishPlacements raises an EInOutError with this message, as a desktop
+    // that stops answering while the held placements are made.
+    std::string finish_failure;
     // Runs once after each enumeration, before EnumWindows returns.
     std::function<void(State&)> after_enumeration;
 

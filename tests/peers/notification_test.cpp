@@ -1,5 +1,6 @@
 // The Linux build's failure report handed to a notification service of the test's own,
-// on a private session bus with no desktop at all: the service takes it, is missing,
+// on a private session bus with no desktop at all (or a sway stand-in that fails at the
+// end of the run): the service takes it, is missing,
 // reads markup, or never answers, and the bus itself may be missing or mute. Whatever
 // the peers do, standard error has the report, the status is 1, and the run ends
 // within about a second of the notification's patience.
@@ -25,6 +26,7 @@
 
 #include "e2e/support.h"
 #include "peers/private_bus.h"
+#include "peers/sway_stand_in.h"
 
 namespace {
 
@@ -237,6 +239,33 @@ TEST(Notification, AServiceThatAnswersGetsTheReport) {
         EXPECT_EQ(n.urgency, std::optional<std::uint8_t>(2));
         EXPECT_EQ(n.expire_timeout, -1);
     }
+}
+
+// A desktop that stops answering at the end of the run, as the windows it held are
+// placed (sway closing its socket when the placement is sent), is reported as any
+// failure is: the report on standard error, and to the notification service.
+TEST(Notification, ADesktopThatStopsAnsweringAtTheEndGetsTheReport) {
+    peers::PrivateBus bus;
+    StandIn service(bus.address(), Answers::kAll, {"body"});
+    peers::StandIn sway(
+        peers::AsSway({"Floating Notes"}, [](std::uint32_t type) -> std::optional<peers::Answer> {
+            if (type == peers::kRunCommand) return peers::Answer{"", 0ms, 0ms, false, true};
+            return std::nullopt;
+        }));
+    const e2e::CopyRun run = e2e::RunCopy(g_exe, "Floating Notes\r\n50\r\n",
+                                          {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                                           {"SWAYSOCK", sway.path()},
+                                           {"WAYLAND_DISPLAY", "wayland-qv"},
+                                           {"DISPLAY", std::nullopt}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(std::regex_match(
+        run.err, std::regex("Exception EInOutError in module quindarvel at [0-9A-F]{8}\\.\n"
+                            "sway stopped answering on its socket \\(SWAYSOCK\\)\\.\n")))
+        << run.err;
+    const std::vector<Notification> got = service.Received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].summary, "Application Error");
+    EXPECT_EQ(got[0].body, run.err.substr(0, run.err.size() - 1));
 }
 
 TEST(Notification, PeersThatFailChangeNothingAndHoldTheRunAtMostItsPatience) {

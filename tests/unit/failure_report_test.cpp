@@ -161,6 +161,34 @@ TEST(FailureReport, ARunFailureIsPlacedInTheFile) {
     }
 }
 
+// A desktop that fails once the last entry is done, as the placements it held are made,
+// is reported as any failure is: the box, status 1, no line of the file blamed.
+TEST(FailureReport, ADesktopFailingAtTheEndIsReportedAsAnyFailure) {
+    memory_host::Reset();
+    memory_host::State& host = memory_host::Host();
+    host.module_path = "C:\\Tools\\quindarvel.exe";
+    host.files["C:\\Tools\\quindarvel.cfg"].bytes = "One\r\n10\r\n";
+    host.windows = {{0x10, "One", {0, 0, 100, 100}}};
+    host.finish_failure = "sway stopped answering on its socket (SWAYSOCK)";
+    EXPECT_EQ(quindarvel::Run(), 1);
+    const auto finish = std::find(host.calls.begin(), host.calls.end(), "FinishPlacements");
+    ASSERT_NE(finish, host.calls.end());
+    EXPECT_EQ(*(finish - 1), "CloseHandle");
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(),
+                         "SetWindowPos 0x10 0x0 -5 -5 110 110 0x414"),
+              1);
+    EXPECT_EQ(
+        std::count_if(host.calls.begin(), host.calls.end(),
+                      [](const std::string& c) { return c.rfind("SetReportDetail", 0) == 0; }),
+        0);
+    EXPECT_TRUE(std::regex_match(
+        host.calls.back(),
+        std::regex("MessageBoxA 0x0 Exception EInOutError in module quindarvel\\.exe at "
+                   "[0-9A-F]{8}\\.\nsway stopped answering on its socket \\(SWAYSOCK\\)\\. \\| "
+                   "Application Error 0x2010")))
+        << host.calls.back();
+}
+
 // Whatever the C++ library throws out of the run ends in the box, never in the
 // process being terminated without it.
 TEST(FailureReport, EveryExceptionThatLeavesTheRunIsReported) {

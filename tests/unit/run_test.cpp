@@ -86,7 +86,7 @@ TEST_F(RunTest, AnEmptyFileRunsNoEntry) {
     EXPECT_EQ(quindarvel::Run(), 0);
     EXPECT_EQ(host().calls, (Calls{"GetModuleFileNameA 261", "IsDBCSEnabled",
                                    "CreateFileA C:\\Tools\\quindarvel.cfg 0x80000000 0x1 0x3 0x80",
-                                   "ReadFile 128 -> 0", "CloseHandle"}));
+                                   "ReadFile 128 -> 0", "CloseHandle", "FinishPlacements"}));
 }
 
 TEST_F(RunTest, EveryEntryInFileOrder) {
@@ -129,6 +129,7 @@ TEST_F(RunTest, EveryEntryInFileOrder) {
                                 "SetWindowPos 0x30 0x0 50 75 100 150 0x414",
                                 "ReadFile 128 -> 0",
                                 "CloseHandle",
+                                "FinishPlacements",
                             }));
 }
 
@@ -168,12 +169,14 @@ TEST_F(RunTest, AFailureStopsTheRunAtItsEntry) {
         EXPECT_EQ(host().windows[0].rect, (WindowRect{-50, -50, 150, 150}));
         EXPECT_EQ(host().windows[1].rect, (WindowRect{0, 0, 1000, 1000}));
         EXPECT_EQ(host().windows[2].rect, (WindowRect{0, 0, 100, 100}));
-        // Nothing after the failure: no third lookup, no close.
+        // Nothing after the failure: no third lookup, no close, no placements made at the
+        // end (the report makes them).
         const Calls& calls = host().calls;
         EXPECT_EQ(
             std::count(calls.begin(), calls.end(), "SetWindowPos 0x10 0x0 -50 -50 200 200 0x414"),
             1);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "CloseHandle"), 0);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "FinishPlacements"), 0);
         EXPECT_EQ(
             std::count_if(calls.begin(), calls.end(),
                           [](const std::string& c) { return c.rfind("SetWindowPos", 0) == 0; }),

@@ -1,13 +1,14 @@
 // The window half of the seam on Linux: the desktop is picked from a table on the
 // first window operation (so a run without a configuration file touches none) and
-// held for the run by one owner, which makes its held placements and ends it once, at
-// exit. Each row decides from its own environment whether its desktop is there, in
-// the table's order: sway when SWAYSOCK names a socket that answers; KDE Plasma's KWin
-// when a Wayland session's bus has org.kde.KWin; GNOME Shell when it has
-// org.gnome.Shell; else the X display (an X11 session, or the Xwayland windows of
-// another compositor). QUINDARVEL_DESKTOP names one row to take instead. The error box goes to
-// standard error, then to the session's notification service where it has one, then to the first
-// row that can show it.
+// held for the run by one owner, which lets it go once, at exit. Each row decides from
+// its own environment whether its desktop is there, in the table's order: sway when
+// SWAYSOCK names a socket that answers; KDE Plasma's KWin when a Wayland session's bus
+// has org.kde.KWin; GNOME Shell when it has org.gnome.Shell; else the X display (an X11
+// session, or the Xwayland windows of another compositor). QUINDARVEL_DESKTOP names
+// one row to take instead. The held placements are made at the end of the run, or
+// before its report, so that a desktop failing then is reported as any failure is. The
+// error box goes to standard error, then to the session's notification service where
+// it has one, then to the first row that can show it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -104,33 +105,9 @@ std::unique_ptr<DesktopHost> picked;
 // The line the next report adds after its text: where in the configuration it lies.
 std::string report_detail;
 
-// The placements the desktop held; false, with the failure's message, when it stopped
-// answering first.
-bool FinishDesktop(std::string* problem) {
-    if (picked == nullptr) return true;
-    // Whatever is thrown: the process is ending, and nothing may end it by a signal.
-    try {
-        picked->Finish();
-        return true;
-    } catch (...) {
-        *problem = CurrentFailure().message;
-        return false;
-    }
-}
-
-// At the end of the run, after its report: a desktop that stopped answering before the
-// held placements were made still ends the run with status 1. Then the desktop is let
-// go, once.
-void EndDesktop() {
-    std::string problem;
-    const bool finished = FinishDesktop(&problem);
-    picked.reset();
-    if (!finished) {
-        std::fprintf(stderr, "%s.\n", problem.c_str());
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-}
+// At exit: the desktop is let go, once. Its held placements were made before, at the
+// end of the run (FinishPlacements) or before its report (MessageBoxA).
+void EndDesktop() { picked.reset(); }
 
 DesktopHost& Desktop() {
     if (picked == nullptr) {
@@ -181,9 +158,14 @@ void SetWindowPos(WindowHandle window, WindowHandle, std::int32_t x, std::int32_
 
 void MessageBoxA(WindowHandle, const char* text, const char* title, std::uint32_t) {
     // What the entries before the failure did is seen while the box waits; a desktop
-    // that stopped answering meanwhile adds nothing to this report.
-    std::string problem;
-    FinishDesktop(&problem);
+    // that stopped answering meanwhile adds nothing to this report, and nothing thrown
+    // may keep the report from being shown.
+    if (picked != nullptr) {
+        try {
+            picked->Finish();
+        } catch (...) {
+        }
+    }
     std::fprintf(stderr, "%s\n", text);
     if (!report_detail.empty()) std::fprintf(stderr, "%s\n", report_detail.c_str());
     std::fflush(stderr);
@@ -197,6 +179,10 @@ void MessageBoxA(WindowHandle, const char* text, const char* title, std::uint32_
     for (const DesktopRow* row : kDesktops) {
         if (row->show_box != nullptr && row->show_box(text, title)) break;
     }
+}
+
+void FinishPlacements() {
+    if (picked != nullptr) picked->Finish();
 }
 
 void SetReportDetail(const char* detail) {

@@ -230,6 +230,9 @@ void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x
 
 WindowStates GetWindowStates(WindowHandle) { return {}; }
 
+// Every placement is made as it is asked for.
+void FinishPlacements() {}
+
 void SetReportDetail(const char*) {}
 
 ReportPlaces GetReportPlaces() { return {true, false, false, false}; }
