@@ -13,6 +13,32 @@
 namespace quindarvel {
 namespace {
 
+// What a placement leaves a window at on a Linux desktop that takes it as asked: never
+// less than a pixel, never more than an Xwayland window holds, and no edge beyond 32
+// bits; what each desktop is sent holds to the same.
+TEST(HeldPlacements, EveryLinuxDesktopHoldsSizesAlike) {
+    struct Row {
+        const char* name;
+        std::int32_t x, y, cx, cy;
+        WindowRect leaves;
+    } rows[] = {
+        {"an ordinary frame", -40, 12, 781, 625, {-40, 12, 741, 637}},
+        {"-100 % leaves a pixel, not nothing", 500, 400, 0, 0, {500, 400, 501, 401}},
+        {"a negative size leaves a pixel", 500, 400, -7, INT32_MIN, {500, 400, 501, 401}},
+        {"the largest size", 0, 0, 32767, 32767, {0, 0, 32767, 32767}},
+        {"a larger one stops there", 0, 0, 32768, INT32_MAX, {0, 0, 32767, 32767}},
+        {"an edge past 32 bits stops at their end",
+         INT32_MAX - 5,
+         INT32_MIN,
+         100,
+         100,
+         {INT32_MAX - 5, INT32_MIN, INT32_MAX, INT32_MIN + 100}},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(HeldPlacementRect(row.x, row.y, row.cx, row.cy), row.leaves) << row.name;
+    }
+}
+
 TEST(HeldPlacements, EachWindowKeepsItsLastPlacementInFirstOrder) {
     HeldPlacements held;
     held.Hold({7, 10, 20, 300, 200, {10, 20, 310, 220}});

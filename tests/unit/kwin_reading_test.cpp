@@ -203,6 +203,17 @@ TEST(KWinScript, NamesAndIdsStayInsideTheirQuotes) {
     EXPECT_NE(list.find(R"(quindarvelReport(":1.\"7"))"), std::string::npos) << list;
 }
 
+// A script asks for the sizes the host predicts: at least a pixel (for -100 %), at most
+// what an Xwayland window holds.
+TEST(KWinScript, SizesAreHeldAsPredicted) {
+    const std::string place =
+        PlaceScript(Api::kKWin6, ":1.42", {{"{a}", 10, 20, 0, -5}, {"{b}", -3, 4, 2000000000, 40}});
+    EXPECT_NE(place.find(R"("{a}": {x: 10, y: 20, width: 1, height: 1},)"), std::string::npos)
+        << place;
+    EXPECT_NE(place.find(R"("{b}": {x: -3, y: 4, width: 32767, height: 40},)"), std::string::npos)
+        << place;
+}
+
 // An id of bytes that are no UTF-8 (which KWin never gives) still makes a script.
 TEST(KWinScript, AnIdOfStrayBytesStillMakesAScript) {
     const std::string place = PlaceScript(Api::kKWin5, ":1.42", {{"{\xFF}", 1, 2, 3, 4}});

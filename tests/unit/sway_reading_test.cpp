@@ -190,6 +190,11 @@ TEST(SwayTree, PlacementSizesBeforeItMoves) {
     // sway reads 0 as "unchanged": the smallest size is asked for instead.
     EXPECT_EQ(sway::PlaceCommand(7, 5, 6, 0, -3),
               "[con_id=7] resize set width 1 px height 1 px, move absolute position 5 px 6 px");
+    // No size beyond what an Xwayland window holds, as predicted.
+    EXPECT_EQ(sway::PlaceCommand(7, 5, 6, 2000000000, 32768),
+              "[con_id=7] resize set width 32767 px height 32767 px, move absolute position 5 px "
+              "6 px");
+    EXPECT_EQ(sway::PlacedOuter(5, 6, 2000000000, 0), (WindowRect{5, 6, 32772, 7}));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ WindowStates ListedDesktop::States(WindowHandle window) {
 WindowRect ListedDesktop::RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
                                              std::int32_t cx, std::int32_t cy) {
     const ListedWindow* w = Find(window);
-    if (w == nullptr) return PlacedRect(x, y, cx, cy);
+    if (w == nullptr) return HeldPlacementRect(x, y, cx, cy);
     // A tiled window's size is the layout's: it is left as it is.
     if (w->states.tiled) return held_.Rect(window).value_or(w->outer);
     return Leaves(x, y, cx, cy);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/linux/desktop_host.h"
+#include "host/linux/edge_range.h"
 #include "host/linux/held_placements.h"
 #include "host/seam_types.h"
 
@@ -66,10 +67,11 @@ protected:
     // Raises a Failure when it doesn't answer.
     virtual std::vector<ListedWindow> Place(const std::vector<HeldPlacement>& held) = 0;
     // The outer rectangle a placement leaves a window that the desktop places at: its
-    // own limits applied to what is asked.
+    // own limits applied to what is asked, which is what it is sent. Sizes are held as
+    // every Linux desktop holds them (HeldPlacementRect) unless a desktop says more.
     virtual WindowRect Leaves(std::int32_t x, std::int32_t y, std::int32_t cx,
                               std::int32_t cy) const {
-        return PlacedRect(x, y, cx, cy);
+        return HeldPlacementRect(x, y, cx, cy);
     }
 
 private:

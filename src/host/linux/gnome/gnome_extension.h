@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/linux/edge_range.h"
 #include "host/seam_types.h"
 
 namespace quindarvel::gnome {
@@ -24,12 +25,13 @@ inline constexpr int kOldestShell = 43, kNewestShell = 51;
 inline constexpr std::uint32_t kMinimized = 1, kMaximized = 2, kFullScreen = 4, kHidden = 8;
 
 // The bounds the extension refuses a frame beyond (extension/body.js): coordinates far
-// past any screen, and sizes a program can draw.
-inline constexpr std::int32_t kMostCoordinate = 100000, kMostSize = 32767;
+// past any screen, and sizes as every Linux desktop holds them (kMostSize).
+inline constexpr std::int32_t kMostCoordinate = 100000;
 
 // The frame the extension is sent for a placement asked for at (x, y), cx by cy, as an
-// outer rectangle: each coordinate held to ±kMostCoordinate, and each size to 1 ..
-// kMostSize, so that a run never meets the refusal; what the placement leaves too.
+// outer rectangle: each coordinate held to ±kMostCoordinate, and each size as
+// HeldSize holds it, so that a run never meets the refusal; what the placement leaves
+// too.
 WindowRect FrameFor(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy);
 
 // The major version in org.gnome.Shell's ShellVersion ("43.9", "48.7", "49.beta");

@@ -16,6 +16,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "host/linux/edge_range.h"
 #include "host/linux/json_bytes.h"
 
 namespace quindarvel::kwin {
@@ -140,9 +141,11 @@ std::string PlaceScript(Api api, std::string_view service,
                         const std::vector<Placement>& placements) {
     std::string geometries;
     for (const Placement& p : placements) {
+        // Sizes as the host predicts them (ListedDesktop::Leaves): never below a pixel,
+        // never beyond what an Xwayland window can hold.
         geometries += "    " + Literal(p.id) + ": {x: " + std::to_string(p.x) +
-                      ", y: " + std::to_string(p.y) + ", width: " + std::to_string(p.cx) +
-                      ", height: " + std::to_string(p.cy) + "},\n";
+                      ", y: " + std::to_string(p.y) + ", width: " + std::to_string(HeldSize(p.cx)) +
+                      ", height: " + std::to_string(HeldSize(p.cy)) + "},\n";
     }
     return Listing(api) + "var quindarvelPlaced = {\n" + geometries + "};\n" +
            R"js((function () {

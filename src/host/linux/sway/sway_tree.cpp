@@ -109,15 +109,15 @@ std::string PlaceCommand(std::uint32_t id, std::int32_t x, std::int32_t y, std::
                          std::int32_t cy) {
     // sway reads a size of 0 as "leave this one as it is"; the smallest size is asked
     // for instead, and sway's minimum for floating windows applies.
-    if (cx < 1) cx = 1;
-    if (cy < 1) cy = 1;
+    cx = HeldSize(cx);
+    cy = HeldSize(cy);
     return "[con_id=" + std::to_string(id) + "] resize set width " + std::to_string(cx) +
            " px height " + std::to_string(cy) + " px, move absolute position " + std::to_string(x) +
            " px " + std::to_string(y) + " px";
 }
 
 WindowRect PlacedOuter(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
-    return PlacedRect(x, y, cx < 1 ? 1 : cx, cy < 1 ? 1 : cy);
+    return HeldPlacementRect(x, y, cx, cy);
 }
 
 }  // namespace quindarvel::sway

@@ -36,7 +36,8 @@ std::vector<Window> WindowsTopDown(std::string_view tree_json);
 std::string PlaceCommand(std::uint32_t id, std::int32_t x, std::int32_t y, std::int32_t cx,
                          std::int32_t cy);
 
-// The outer rectangle PlaceCommand asks sway for: sizes below 1 as 1.
+// The outer rectangle PlaceCommand asks sway for: sizes held as every Linux desktop
+// holds them (HeldPlacementRect).
 WindowRect PlacedOuter(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy);
 
 }  // namespace quindarvel::sway
