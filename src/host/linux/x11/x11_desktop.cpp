@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/failure.h"
+#include "host/linux/x11/x11_display.h"
 #include "host/linux/x11/x11_host.h"
 
 namespace quindarvel::x11 {
@@ -25,18 +26,29 @@ std::unique_ptr<DesktopHost> ConnectIfNamed() {
 
 std::string Absent() { return DisplayNamed() ? "" : "No X display to work on: DISPLAY is not set"; }
 
+// The dialog is the report's own: an X server that doesn't answer, or stops, shows
+// nothing and raises nothing, and one that didn't answer earlier isn't asked again.
 bool ShowBox(const char* text, const char* title) {
-    if (!DisplayNamed()) return false;
-    std::string problem;
-    const std::unique_ptr<Host> host = Host::Connect(&problem);
-    if (host == nullptr) return false;
-    host->ShowDialog(text, title);
-    return true;
+    if (!DisplayNamed() || ServerUnanswered()) return false;
+    try {
+        std::string problem;
+        const std::unique_ptr<Host> host = Host::Connect(&problem);
+        if (host == nullptr) return false;
+        host->ShowDialog(text, title);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool CanShowBox() {
-    std::string problem;
-    return DisplayNamed() && Host::Connect(&problem) != nullptr;
+    if (!DisplayNamed() || ServerUnanswered()) return false;
+    try {
+        std::string problem;
+        return Host::Connect(&problem) != nullptr;
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace

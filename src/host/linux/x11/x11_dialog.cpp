@@ -27,7 +27,7 @@ void ShowDialog(Display& d, const char* text, const char* title) {
     const std::vector<std::string> lines = WrapText(text, kDialogColumns);
     const xcb_font_t font = xcb_generate_id(c);
     xcb_open_font(c, font, 5, "fixed");
-    Owned info(xcb_query_font_reply(c, xcb_query_font(c, font), nullptr));
+    Owned info(Await<xcb_query_font_reply_t>(c, xcb_query_font(c, font)));
     const int char_width = info ? std::max<int>(info->max_bounds.character_width, 1) : 6;
     const int ascent = info ? info->font_ascent : 10;
     const int line_height = info ? info->font_ascent + info->font_descent + 2 : 14;
@@ -67,12 +67,10 @@ void ShowDialog(Display& d, const char* text, const char* title) {
 
     const xcb_setup_t* setup = xcb_get_setup(c);
     const int first = setup->min_keycode;
-    Owned mapping(xcb_get_keyboard_mapping_reply(
-        c,
-        xcb_get_keyboard_mapping(
-            c, setup->min_keycode,
-            static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
-        nullptr));
+    Owned mapping(Await<xcb_get_keyboard_mapping_reply_t>(
+        c, xcb_get_keyboard_mapping(
+               c, setup->min_keycode,
+               static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1))));
     xcb_flush(c);
 
     auto draw = [&] {

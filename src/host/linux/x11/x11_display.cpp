@@ -1,13 +1,36 @@
 // Connecting to the X display and interning the atoms in one round trip; at the end,
 // one more round trip makes sure that the server has taken every request before the
-// connection goes.
+// connection goes. Every wait for the server is bounded: XCB has no time limit of its
+// own, so replies are polled for, and the connection's setup, which XCB reads blocking,
+// is waited for on a thread of its own that is left behind if the server never answers.
 #include "host/linux/x11/x11_display.h"
 
+#include <poll.h>
+#include <xcb/xcbext.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "base/failure.h"
 
 namespace quindarvel::x11 {
 namespace {
+
+bool unanswered = false;
+
+std::string DisplayName() {
+    const char* name = std::getenv("DISPLAY");
+    return name != nullptr ? name : "";
+}
+
+[[noreturn]] void NotAnswering(const std::string& what) {
+    unanswered = true;
+    RaiseFailure(FailureKind::EInOutError, "The X display \"" + DisplayName() + "\" " + what);
+}
 
 // In the order of AtomIndex.
 const char* const kAtomNames[kAtomCount] = {
@@ -33,11 +56,11 @@ const char* const kAtomNames[kAtomCount] = {
 // An EWMH window manager names a check window on the root that names itself.
 bool CheckEwmh(Display& d) {
     auto on_root = AskProperty(d, d.root, d.atoms[kSupportingWmCheck], XCB_ATOM_WINDOW, 1);
-    Owned root_reply(xcb_get_property_reply(d.connection, on_root, nullptr));
+    Owned root_reply(Await<xcb_get_property_reply_t>(d.connection, on_root));
     const std::vector<xcb_window_t> check = PropertyWindows(root_reply.reply);
     if (check.empty()) return false;
     auto on_child = AskProperty(d, check[0], d.atoms[kSupportingWmCheck], XCB_ATOM_WINDOW, 1);
-    Owned child_reply(xcb_get_property_reply(d.connection, on_child, nullptr));
+    Owned child_reply(Await<xcb_get_property_reply_t>(d.connection, on_child));
     const std::vector<xcb_window_t> again = PropertyWindows(child_reply.reply);
     return !again.empty() && again[0] == check[0];
 }
@@ -45,7 +68,7 @@ bool CheckEwmh(Display& d) {
 // Whether the manager lists the atom in _NET_SUPPORTED.
 bool Supports(Display& d, xcb_atom_t atom) {
     auto cookie = AskProperty(d, d.root, d.atoms[kNetSupported], XCB_ATOM_ATOM, 1u << 16);
-    Owned reply(xcb_get_property_reply(d.connection, cookie, nullptr));
+    Owned reply(Await<xcb_get_property_reply_t>(d.connection, cookie));
     if (!reply || reply->format != 32) return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.reply));
     const int count = xcb_get_property_value_length(reply.reply) / 4;
@@ -54,10 +77,68 @@ bool Supports(Display& d, xcb_atom_t atom) {
 
 }  // namespace
 
+xcb_connection_t* Connect(int* screen_number) {
+    if (unanswered) NotAnswering("did not answer earlier in this run");
+    struct Setup {
+        std::mutex mutex;
+        std::condition_variable done;
+        xcb_connection_t* connection = nullptr;
+        int screen = 0;
+        bool finished = false, abandoned = false;
+    };
+    const auto setup = std::make_shared<Setup>();
+    std::thread([setup] {
+        int screen = 0;
+        xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+        const std::lock_guard lock(setup->mutex);
+        if (setup->abandoned) {
+            xcb_disconnect(connection);
+            return;
+        }
+        setup->connection = connection;
+        setup->screen = screen;
+        setup->finished = true;
+        setup->done.notify_all();
+    }).detach();
+    std::unique_lock lock(setup->mutex);
+    if (!setup->done.wait_for(lock, kPatience, [&] { return setup->finished; })) {
+        setup->abandoned = true;
+        lock.unlock();
+        NotAnswering("did not answer within " + std::to_string(kPatience.count()) + " seconds");
+    }
+    if (screen_number != nullptr) *screen_number = setup->screen;
+    return setup->connection;
+}
+
+void* AwaitReply(xcb_connection_t* c, unsigned int sequence) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    xcb_flush(c);
+    for (;;) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        const bool in = xcb_poll_for_reply(c, sequence, &reply, &error) != 0;
+        std::free(error);
+        if (xcb_connection_has_error(c)) {
+            std::free(reply);
+            NotAnswering("broke off the connection");
+        }
+        if (in) return reply;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            NotAnswering("did not answer within " + std::to_string(kPatience.count()) + " seconds");
+        }
+        pollfd fd = {xcb_get_file_descriptor(c), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(left.count()));
+    }
+}
+
+bool ServerUnanswered() { return unanswered; }
+
 bool Open(Display& d, std::string* problem) {
     const char* name = std::getenv("DISPLAY");
     int screen_number = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
+    xcb_connection_t* connection = Connect(&screen_number);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         *problem = name == nullptr || *name == '\0'
@@ -76,7 +157,7 @@ bool Open(Display& d, std::string* problem) {
             connection, 0, static_cast<std::uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i]);
     }
     for (int i = 0; i < kAtomCount; ++i) {
-        Owned reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+        Owned reply(Await<xcb_intern_atom_reply_t>(connection, cookies[i]));
         d.atoms[i] = reply ? reply->atom : XCB_NONE;
     }
     d.ewmh = CheckEwmh(d);
@@ -86,7 +167,13 @@ bool Open(Display& d, std::string* problem) {
 
 void Close(Display& d) {
     if (d.connection == nullptr) return;
-    std::free(xcb_get_input_focus_reply(d.connection, xcb_get_input_focus(d.connection), nullptr));
+    try {
+        if (!unanswered) {
+            std::free(Await<xcb_get_input_focus_reply_t>(d.connection,
+                                                         xcb_get_input_focus(d.connection)));
+        }
+    } catch (...) {  // the server is gone or stuck: nothing is left to make sure of
+    }
     xcb_disconnect(d.connection);
     d.connection = nullptr;
 }

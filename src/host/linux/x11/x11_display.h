@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -47,11 +48,37 @@ struct Display {
     bool moveresize = false;
 };
 
+// How long the X server is given to set up a connection and to answer each request: X
+// itself waits for ever, and a server stopped or lost must not hold the run.
+inline constexpr std::chrono::seconds kPatience{5};
+
+// A connection to the display DISPLAY names, as xcb_connect makes it (one with an error
+// where nothing listens there); raises an EInOutError when the server doesn't set it up
+// within kPatience.
+xcb_connection_t* Connect(int* screen_number);
+
+// The reply to the request with this sequence number (a cookie's), once the server has
+// sent it; nullptr where it answered with an error (a window gone). Raises an
+// EInOutError when the server doesn't answer within kPatience, or the connection
+// breaks.
+void* AwaitReply(xcb_connection_t* c, unsigned int sequence);
+
+template <typename Reply, typename Cookie>
+Reply* Await(xcb_connection_t* c, Cookie cookie) {
+    return static_cast<Reply*>(AwaitReply(c, cookie.sequence));
+}
+
+// Whether the X server failed to answer in time earlier in the run: then nothing more
+// is asked of it (the error dialog would wait as long again for nothing).
+bool ServerUnanswered();
+
 // Connects to the display named by DISPLAY and interns the atoms; false, with a
-// sentence for the user in *problem, when it can't be reached.
+// sentence for the user in *problem, when it can't be reached. Raises, as Connect and
+// AwaitReply do, when it doesn't answer.
 bool Open(Display& d, std::string* problem);
 
-// Makes sure that the server has taken every request, then disconnects.
+// Makes sure that the server has taken every request, then disconnects; never raises,
+// and waits no longer than kPatience.
 void Close(Display& d);
 
 // A reply that XCB allocated, freed with it.

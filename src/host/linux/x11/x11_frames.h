@@ -10,6 +10,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "host/linux/x11/x11_request.h"
 #include "host/seam_types.h"
 
 namespace quindarvel::x11 {
@@ -27,6 +28,10 @@ struct FrameMeasure {
     // are its left and top parts; else the outer rectangle is the frame window's.
     bool from_extents = false;
     std::int32_t extents_left = 0, extents_top = 0;
+    // The sizes its program states for the client (WM_NORMAL_HINTS).
+    SizeHints hints;
+
+    Decorations deco() const { return {deco_width, deco_height}; }
 };
 
 struct Frame {

@@ -29,7 +29,7 @@ void ManagerWatch::Select(xcb_window_t window, std::uint32_t mask) {
 }
 
 void ManagerWatch::Watch(xcb_window_t client, xcb_window_t frame) {
-    if (connection_ == nullptr) connection_ = xcb_connect(nullptr, nullptr);
+    if (connection_ == nullptr) connection_ = Connect(nullptr);
     if (xcb_connection_has_error(connection_)) return;
     // The windows of the last watch stop reporting, so that a run's events don't pile
     // up here: under windows that come and go, each wait would wake for them.
@@ -40,7 +40,7 @@ void ManagerWatch::Watch(xcb_window_t client, xcb_window_t frame) {
     frame_ = frame;
     Select(client, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     if (frame != client) Select(frame, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
-    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    std::free(Await<xcb_get_input_focus_reply_t>(connection_, xcb_get_input_focus(connection_)));
     gone_ = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
         gone_ = gone_ || Gone(event);
@@ -132,7 +132,7 @@ bool ManagerWatch::Gone(const xcb_generic_event_t* event) const {
 // one gone.
 bool ManagerWatch::Sized(xcb_window_t window, std::int32_t width, std::int32_t height,
                          bool with_border) {
-    Owned g(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    Owned g(Await<xcb_get_geometry_reply_t>(connection_, xcb_get_geometry(connection_, window)));
     if (!g) return true;
     const std::int32_t border = with_border ? 2 * g->border_width : 0;
     return g->width + border == width && g->height + border == height;

@@ -46,8 +46,8 @@ OuterAsked AskOuter(Display& d, xcb_window_t window) {
 
 Outer TakeOuter(Display& d, const OuterAsked& asked) {
     xcb_connection_t* c = d.connection;
-    Owned position(xcb_translate_coordinates_reply(c, asked.position, nullptr));
-    Owned size(xcb_get_geometry_reply(c, asked.size, nullptr));
+    Owned position(Await<xcb_translate_coordinates_reply_t>(c, asked.position));
+    Owned size(Await<xcb_get_geometry_reply_t>(c, asked.size));
     if (!position || !size) return {};
     const std::int32_t b = size->border_width;
     return {position->dst_x - b, position->dst_y - b, size->width + 2 * b, size->height + 2 * b,
@@ -104,19 +104,6 @@ FrameMeasure MeasureOf(const Frame& frame) { return frame.measured.value_or(Fram
 
 }  // namespace
 
-XRequest RequestFor(const FrameMeasure& measure, std::int32_t x, std::int32_t y, std::int32_t cx,
-                    std::int32_t cy) {
-    return {Clamp(x, -32768, 32767), Clamp(y, -32768, 32767),
-            Clamp(std::int64_t{cx} - measure.deco_width, 1, 32767),
-            Clamp(std::int64_t{cy} - measure.deco_height, 1, 32767)};
-}
-
-WindowRect OuterAfter(const FrameMeasure& measure, const XRequest& request) {
-    return {request.left, request.top,
-            HeldToInt32(std::int64_t{request.left} + request.width + measure.deco_width),
-            HeldToInt32(std::int64_t{request.top} + request.height + measure.deco_height)};
-}
-
 // Asks the manager, as ICCCM has every client do, to give the client its new size
 // and put the frame's outer corner at the request's; then reads where the frame went
 // and, as the learning decides, asks again with the difference.
@@ -166,6 +153,8 @@ void FramePlacement::ReadRect(Display& d, Frames& frames, xcb_window_t window, W
         extents_cookie = AskProperty(d, window, d.atoms[kFrameExtents], XCB_ATOM_CARDINAL, 4);
     }
     const auto client_cookie = xcb_get_geometry(c, window);
+    const auto hints_cookie =
+        AskProperty(d, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
     // One round trip for all: each costs a turn behind the programs keeping the server
     // busy.
     const OuterAsked frame_asked = AskOuter(d, outer);
@@ -173,11 +162,11 @@ void FramePlacement::ReadRect(Display& d, Frames& frames, xcb_window_t window, W
         outer == window ? std::nullopt : std::optional(AskOuter(d, window));
     const Outer frame = TakeOuter(d, frame_asked);
     const Outer own = own_asked ? TakeOuter(d, *own_asked) : frame;
-    Owned client(xcb_get_geometry_reply(c, client_cookie, nullptr));
+    Owned client(Await<xcb_get_geometry_reply_t>(c, client_cookie));
     FrameMeasure measure;
     Outer o = frame;
     if (d.ewmh) {
-        Owned reply(xcb_get_property_reply(c, extents_cookie, nullptr));
+        Owned reply(Await<xcb_get_property_reply_t>(c, extents_cookie));
         if (reply && reply->format == 32 && xcb_get_property_value_length(reply.reply) >= 16) {
             const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.reply));
             // Held to 16 bits, as everything X measures is, so that no sum below can
@@ -194,31 +183,46 @@ void FramePlacement::ReadRect(Display& d, Frames& frames, xcb_window_t window, W
             measure.extents_top = top;
         }
     }
+    Owned hints(Await<xcb_get_property_reply_t>(c, hints_cookie));
     if (!o.ok || !frame.ok || !client) return;  // the window is gone
+    if (hints && hints->format == 32) {
+        measure.hints =
+            ReadSizeHints(static_cast<const std::uint32_t*>(xcb_get_property_value(hints.reply)),
+                          static_cast<std::size_t>(xcb_get_property_value_length(hints.reply)) / 4);
+    }
     measure.rect = {o.x, o.y, o.x + o.width, o.y + o.height};
     measure.deco_width = o.width - client->width;
     measure.deco_height = o.height - client->height;
     measure.frame_width = frame.width - client->width;
     measure.frame_height = frame.height - client->height;
     frames[window] = Frame{outer, measure};
-    *rect = measure.rect;
+    const auto asked = asked_.find(window);
+    *rect = asked != asked_.end() ? asked->second : measure.rect;
 }
 
 WindowRect FramePlacement::Predict(const Frames& frames, xcb_window_t window, std::int32_t x,
                                    std::int32_t y, std::int32_t cx, std::int32_t cy) const {
     const FrameMeasure measure = MeasureOf(MeasuredFrame(frames, window));
-    return OuterAfter(measure, RequestFor(measure, x, y, cx, cy));
+    return OuterAfter(measure.deco(), RequestFor(measure.deco(), measure.hints, x, y, cx, cy));
 }
 
 void FramePlacement::Place(Display& d, const Frames& frames, xcb_window_t window, std::int32_t x,
                            std::int32_t y, std::int32_t cx, std::int32_t cy) {
     const Frame frame = MeasuredFrame(frames, window);
     const FrameMeasure measure = MeasureOf(frame);
-    const XRequest request = RequestFor(measure, x, y, cx, cy);
+    const XRequest request = RequestFor(measure.deco(), measure.hints, x, y, cx, cy);
+    const WindowRect target = OuterAfter(measure.deco(), request);
+    const auto asked = asked_.find(window);
+    // Where the window stands: where the last placement asked for it, or as read.
+    const std::optional<WindowRect> standing = asked != asked_.end() ? std::optional(asked->second)
+                                               : frame.measured
+                                                   ? std::optional(frame.measured->rect)
+                                                   : std::nullopt;
+    asked_[window] = target;
     if (frame.outer != window || d.ewmh) {
         // The window is where it is to go: a request would only have the manager
         // shuffle it, and waiting on each of many such entries would cost seconds.
-        if (frame.measured && frame.measured->rect == OuterAfter(measure, request)) return;
+        if (standing == target) return;
         PlaceThroughManager(d, window, frame, request);
     } else {
         // no manager to ask

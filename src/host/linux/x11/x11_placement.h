@@ -8,39 +8,33 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "host/linux/x11/x11_display.h"
 #include "host/linux/x11/x11_frames.h"
 #include "host/linux/x11/x11_manager_learning.h"
 #include "host/linux/x11/x11_manager_watch.h"
+#include "host/linux/x11/x11_request.h"
 #include "host/seam_types.h"
 
 namespace quindarvel::x11 {
 
-// What X is asked for when a window measured so is to have the outer rectangle (x, y,
-// cx, cy): the outer corner, and the client's own size, less what was measured around
-// it. X holds positions and sizes to 16 bits and refuses a size of 0.
-struct XRequest {
-    std::int32_t left = 0, top = 0, width = 0, height = 0;
-};
-XRequest RequestFor(const FrameMeasure& measure, std::int32_t x, std::int32_t y, std::int32_t cx,
-                    std::int32_t cy);
-
-// The outer rectangle that a request leaves a window measured so at.
-WindowRect OuterAfter(const FrameMeasure& measure, const XRequest& request);
-
 class FramePlacement {
 public:
     // Fills *rect with the window's outer rectangle and records in its frame what lies
-    // around the client; leaves *rect untouched for a window that is gone.
+    // around the client and the sizes its program states; leaves *rect untouched for a
+    // window that is gone. A window placed earlier in the run stands for the rectangle
+    // that placement asked for, whatever the manager has done of it yet: a manager
+    // that is slow, or stopped, does the requests in order, and each entry on a window
+    // starts from where the one before put it, as on every other desktop.
     void ReadRect(Display& d, Frames& frames, xcb_window_t window, WindowRect* rect);
 
-    // The outer rectangle that Place with these arguments leaves the window at, as X's
-    // limits have it; what the manager then makes of it is the manager's.
+    // The outer rectangle that Place with these arguments leaves the window at: X's
+    // limits and the sizes its program states applied (RequestFor).
     WindowRect Predict(const Frames& frames, xcb_window_t window, std::int32_t x, std::int32_t y,
                        std::int32_t cx, std::int32_t cy) const;
 
-    // Gives the window the outer rectangle (x, y, cx, cy), taking off what the last
+    // Gives the window the outer rectangle Predict says, taking off what the last
     // reading of its rectangle measured around the client.
     void Place(Display& d, const Frames& frames, xcb_window_t window, std::int32_t x,
                std::int32_t y, std::int32_t cx, std::int32_t cy);
@@ -51,6 +45,8 @@ private:
 
     ManagerLearning learning_;
     ManagerWatch watch_;
+    // What each window placed in the run was asked to become, by client.
+    std::unordered_map<xcb_window_t, WindowRect> asked_;
 };
 
 }  // namespace quindarvel::x11

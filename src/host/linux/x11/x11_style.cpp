@@ -2,12 +2,14 @@
 // window is visible when it is viewable (mapped, with every ancestor mapped: under a
 // window manager its frame too), minimized when its ICCCM state is iconic or its EWMH
 // state hidden, and maximized when its EWMH state is maximized both ways; full screen
-// when its EWMH state says so.
+// when its EWMH state says so; its size bounded when its program states sizes of its
+// own (WM_NORMAL_HINTS).
 #include "host/linux/x11/x11_style.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "host/linux/x11/x11_request.h"
 #include "host/seam_types.h"
 
 namespace quindarvel::x11 {
@@ -17,9 +19,11 @@ WindowState ReadWindowState(Display& d, xcb_window_t window) {
     auto attributes = xcb_get_window_attributes(c, window);
     auto icccm = AskProperty(d, window, d.atoms[kWmState], d.atoms[kWmState], 2);
     auto ewmh = AskProperty(d, window, d.atoms[kNetWmState], XCB_ATOM_ATOM, 64);
-    Owned attr(xcb_get_window_attributes_reply(c, attributes, nullptr));
-    Owned state(xcb_get_property_reply(c, icccm, nullptr));
-    Owned net(xcb_get_property_reply(c, ewmh, nullptr));
+    auto sizes = AskProperty(d, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
+    Owned attr(Await<xcb_get_window_attributes_reply_t>(c, attributes));
+    Owned state(Await<xcb_get_property_reply_t>(c, icccm));
+    Owned net(Await<xcb_get_property_reply_t>(c, ewmh));
+    Owned hints(Await<xcb_get_property_reply_t>(c, sizes));
     if (!attr) return {};  // gone
     std::uint32_t style = 0;
     if (attr->map_state == XCB_MAP_STATE_VIEWABLE) style |= kWsVisible;
@@ -43,6 +47,13 @@ WindowState ReadWindowState(Display& d, xcb_window_t window) {
     WindowState read;
     read.style = static_cast<std::int32_t>(style);
     read.states.full_screen = has(d.atoms[kNetWmStateFullscreen]);
+    // The run gives such a window the size its program grants, centred.
+    if (hints && hints->format == 32) {
+        read.states.size_may_be_bounded =
+            ReadSizeHints(static_cast<const std::uint32_t*>(xcb_get_property_value(hints.reply)),
+                          static_cast<std::size_t>(xcb_get_property_value_length(hints.reply)) / 4)
+                .Bound();
+    }
     return read;
 }
 

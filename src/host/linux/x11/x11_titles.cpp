@@ -30,7 +30,7 @@ void WindowStack::FetchTitles(Display& d, const std::vector<xcb_window_t>& windo
     }
     std::vector<xcb_window_t> plain;
     for (std::size_t i = 0; i < unknown.size(); ++i) {
-        Owned reply(xcb_get_property_reply(d.connection, cookies[i], nullptr));
+        Owned reply(Await<xcb_get_property_reply_t>(d.connection, cookies[i]));
         if (!reply) {
             gone_[unknown[i]];  // no title, and nothing to remember past this enumeration
             continue;
@@ -45,7 +45,7 @@ void WindowStack::FetchTitles(Display& d, const std::vector<xcb_window_t>& windo
             AskProperty(d, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, UINT32_MAX / 4));
     }
     for (std::size_t i = 0; i < plain.size(); ++i) {
-        Owned reply(xcb_get_property_reply(d.connection, cookies[i], nullptr));
+        Owned reply(Await<xcb_get_property_reply_t>(d.connection, cookies[i]));
         titles_[plain[i]] = PropertyBytes(reply.reply);
     }
     // A change that raced the fetch has its event queued by now; drop what it touched

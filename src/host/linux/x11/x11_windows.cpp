@@ -116,7 +116,7 @@ bool FindClients(Display& d, const std::vector<xcb_window_t>& children,
         }
         std::vector<Climb> higher;
         for (std::size_t j = 0; j < climbing.size(); ++j) {
-            Owned tree(xcb_query_tree_reply(c, up[j], nullptr));
+            Owned tree(Await<xcb_query_tree_reply_t>(c, up[j]));
             if (!tree) continue;  // gone
             const Climb& climb = climbing[j];
             if (tree->parent == d.root) {
@@ -132,14 +132,14 @@ bool FindClients(Display& d, const std::vector<xcb_window_t>& children,
         climbing = std::move(higher);
         if (depth == 0) {
             for (std::size_t j = 0; j < level.size(); ++j) {
-                Owned attr(xcb_get_window_attributes_reply(c, attributes[j], nullptr));
+                Owned attr(Await<xcb_get_window_attributes_reply_t>(c, attributes[j]));
                 skipped[level[j].top] = !attr || attr->override_redirect;
             }
         }
         std::vector<Probe> next;
         for (std::size_t j = 0; j < level.size(); ++j) {
-            Owned state(xcb_get_property_reply(c, states[j], nullptr));
-            Owned inner(xcb_query_tree_reply(c, below[j], nullptr));
+            Owned state(Await<xcb_get_property_reply_t>(c, states[j]));
+            Owned inner(Await<xcb_query_tree_reply_t>(c, below[j]));
             const Probe& probe = level[j];
             if (client[probe.top] != XCB_NONE) continue;
             if (HasWmState(state.reply)) {
@@ -179,11 +179,11 @@ std::vector<xcb_window_t> WindowStack::StackTopDown(Display& d, Frames& frames) 
     if (d.ewmh) {
         list_cookie = AskProperty(d, d.root, d.atoms[kClientList], XCB_ATOM_WINDOW, 1u << 24);
     }
-    Owned tree(xcb_query_tree_reply(c, tree_cookie, nullptr));
+    Owned tree(Await<xcb_query_tree_reply_t>(c, tree_cookie));
     std::vector<xcb_window_t> listed;
     bool has_list = false;
     if (d.ewmh) {
-        Owned list(xcb_get_property_reply(c, list_cookie, nullptr));
+        Owned list(Await<xcb_get_property_reply_t>(c, list_cookie));
         has_list = list && list->type != XCB_NONE;
         if (has_list) listed = PropertyWindows(list.reply);
     }
