@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X display of its own, with a window manager or with
 # none, then takes it down. Usage: with_x.sh <none|openbox|twm|jwm|fluxbox|icewm|pekwm|evilwm|i3|metacity|compiz> <command...>
-# The command finds the window manager's name in QV_WM.
+# The command finds the window manager's name in QV_WM, and its process in QV_WM_PID.
 set -euo pipefail
 source "$(dirname "$0")/../own_processes.sh"
 wm=$1
@@ -84,6 +84,9 @@ if [ "$wm" != none ]; then
     sleep 0.5
 fi
 export QV_WM="$wm"
+# The manager's process, which tests may stop and continue (with its children: metacity
+# and compiz run under a bus of their own).
+export QV_WM_PID="$wm_pid"
 # A session bus that isn't there: the runs that fail on purpose notify nobody's desktop,
 # and no notification service of the machine's user holds them.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus"

@@ -1,8 +1,9 @@
 // The X11 tests' window maker and inspector, an XCB client of its own. Protocol, one
 // line each way on stdin/stdout:
-//   window <x> <y> <w> <h> <nw|static|cells> <title hex>
+//   window <x> <y> <w> <h> <nw|static|cells|min> <title hex>
 //                  cells: north-west gravity, and sizes in cells of 7 x 13 pixels over
-//                  a base of 4 x 4, as a terminal asks
+//                  a base of 4 x 4, as a terminal asks; min: north-west gravity, and a
+//                  minimum size of 300 x 200
 //   go             creates and maps the windows listed so far; answers "ready" once
 //                  each is mapped (and framed, under a window manager)
 //   dump           answers "win <i> <id> <l> <t> <r> <b>" per own window, its outer
@@ -49,6 +50,7 @@ struct Spec {
     int x, y, w, h;
     bool static_gravity;
     bool cells;
+    bool minimum;
     std::string title;
 };
 
@@ -177,8 +179,8 @@ struct Churn {
 
 void ChurnStep() {
     const std::string title = g_churn.prefix + std::to_string(g_churn.created++);
-    g_churn.windows.push_back(
-        Create(title, static_cast<int>(g_churn.created % 40) * 20, 700, 30, 30, false, false));
+    g_churn.windows.push_back(Create(title, static_cast<int>(g_churn.created % 40) * 20, 700, 30,
+                                     30, false, false, false));
     if (static_cast<int>(g_churn.windows.size()) > g_churn.alive) {
         xcb_destroy_window(c, g_churn.windows.front());
         g_churn.windows.pop_front();
@@ -219,13 +221,14 @@ int main() {
                             &spec.w, &spec.h, gravity, hex) >= 5) {
                 spec.static_gravity = std::strcmp(gravity, "static") == 0;
                 spec.cells = std::strcmp(gravity, "cells") == 0;
+                spec.minimum = std::strcmp(gravity, "min") == 0;
                 spec.title = FromHex(hex);
                 hex[0] = '\0';
                 specs.push_back(spec);
             } else if (line == "go") {
                 for (const Spec& s : specs) {
                     g_windows.push_back(
-                        Create(s.title, s.x, s.y, s.w, s.h, s.static_gravity, s.cells));
+                        Create(s.title, s.x, s.y, s.w, s.h, s.static_gravity, s.cells, s.minimum));
                 }
                 xcb_flush(c);
                 Settle(g_windows);

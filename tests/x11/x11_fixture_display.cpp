@@ -66,7 +66,7 @@ bool OuterRect(xcb_window_t window, long out[4]) {
 }
 
 xcb_window_t Create(const std::string& title, int x, int y, int w, int h, bool static_gravity,
-                    bool cells) {
+                    bool cells, bool minimum) {
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, static_cast<std::int16_t>(x),
@@ -92,6 +92,11 @@ xcb_window_t Create(const std::string& title, int x, int y, int w, int h, bool s
         hints[10] = 13;
         hints[15] = 4;
         hints[16] = 4;
+    }
+    if (minimum) {
+        hints[0] |= 16;  // PMinSize
+        hints[5] = 300;
+        hints[6] = 200;
     }
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);

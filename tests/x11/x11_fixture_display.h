@@ -20,9 +20,10 @@ xcb_atom_t Atom(const char* name);
 xcb_window_t TopLevel(xcb_window_t window);
 // The frame users see, as left, top, right, bottom; false if the window is gone.
 bool OuterRect(xcb_window_t window, long out[4]);
-// Makes and maps a window; static_gravity and cells as the "window" command says.
+// Makes and maps a window; static_gravity, cells and minimum as the "window" command
+// says.
 xcb_window_t Create(const std::string& title, int x, int y, int w, int h, bool static_gravity,
-                    bool cells);
+                    bool cells, bool minimum);
 // Throws away the events that have come.
 void Drain();
 void Settle(const std::vector<xcb_window_t>& windows);

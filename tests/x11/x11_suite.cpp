@@ -17,6 +17,7 @@ std::vector<std::string> WindowLines(const std::vector<XWin>& windows) {
         lines.push_back("window " + std::to_string(w.x) + " " + std::to_string(w.y) + " " +
                         std::to_string(w.w) + " " + std::to_string(w.h) + " " +
                         (w.cells            ? "cells "
+                         : w.minimum        ? "min "
                          : w.static_gravity ? "static "
                                             : "nw ") +
                         e2e::Hex(w.title));

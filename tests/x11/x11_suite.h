@@ -18,7 +18,8 @@ struct XWin {
     std::string title;
     int x, y, w, h;
     bool static_gravity = false;
-    bool cells = false;  // sized in cells of 7 x 13 over a base of 4 x 4, as a terminal
+    bool cells = false;    // sized in cells of 7 x 13 over a base of 4 x 4, as a terminal
+    bool minimum = false;  // held by its program to at least 300 x 200
 };
 
 // The X11 fixture holding a set of windows for as long as it lives. A window manager
