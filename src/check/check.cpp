@@ -31,7 +31,8 @@ WindowInfo Describe(WindowHandle window, std::string title, const WindowRect& re
             states.full_screen,
             states.tiled,
             states.size_may_be_bounded,
-            rect};
+            rect,
+            states.placed_out_of_state};
 }
 
 // The titled windows in the host's order, with their titles upper-cased once.

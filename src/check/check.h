@@ -26,6 +26,8 @@ struct WindowInfo {
     // The host may grant another size than asked, and then centres the window on it.
     bool size_may_be_bounded = false;
     WindowRect rect;
+    // A placement takes it out of maximized or full screen (WindowStates).
+    bool placed_out_of_state = false;
 };
 
 struct EntryReport {

@@ -25,30 +25,37 @@ std::string EntryHint(const EntryReport& entry, TitleEncoding titles) {
                "their non-ASCII letters: save the file as UTF-8";
     }
     if (!entry.window) return "";
-    if (entry.window->hidden) {
-        return entry.matches > 1 ? "the last match, the window that is zoomed, is hidden: "
-                                   "lengthen the pattern to name the window you mean"
-                                 : "only a hidden window matches this pattern";
-    }
-    if (entry.window->minimized) {
-        return "the window is minimized: the zoom is lost when it is restored";
-    }
-    if (entry.window->full_screen) {
-        return "the window is full screen: the desktop keeps it filling the screen, and "
-               "the zoom shows, if at all, once it leaves full screen";
-    }
-    if (entry.window->tiled) {
+    const WindowInfo& w = *entry.window;
+    // The state's hint, then, where the window is placed at a size its program or the
+    // desktop may bound, that too.
+    std::string state;
+    if (w.hidden) {
+        state = entry.matches > 1 ? "the last match, the window that is zoomed, is hidden: "
+                                    "lengthen the pattern to name the window you mean"
+                                  : "only a hidden window matches this pattern";
+    } else if (w.minimized) {
+        state = "the window is minimized: the zoom is lost when it is restored";
+    } else if (w.full_screen && w.placed_out_of_state) {
+        state =
+            "the window is full screen: the run takes it out of full screen and gives it "
+            "the new rectangle";
+    } else if (w.full_screen) {
+        state =
+            "the window is full screen: the desktop keeps it filling the screen, and "
+            "the zoom shows, if at all, once it leaves full screen";
+    } else if (w.tiled) {
         return "the window is tiled: the desktop lays it out and places it itself, so the run "
                "leaves it as it is; make it floating to zoom it";
+    } else if (w.maximized && w.placed_out_of_state) {
+        state = "the window is maximized: the run restores it and gives it the new rectangle";
+    } else if (w.maximized) {
+        state = "the window is maximized: restore it first, or the zoom may not show";
     }
-    if (entry.window->maximized) {
-        return "the window is maximized: restore it first, or the zoom may not show";
-    }
-    if (entry.window->size_may_be_bounded && entry.new_rect) {
-        return "its program or the desktop may hold the window to a size of its own (a "
-               "minimum or maximum): it is then centred on the size granted";
-    }
-    return "";
+    if (w.tiled || !w.size_may_be_bounded || !entry.new_rect) return state;
+    const std::string bounded =
+        "its program or the desktop may hold the window to a size of its own (a minimum or "
+        "maximum, a terminal's cells): it is then centred on the size granted";
+    return state.empty() ? bounded : state + "; " + bounded;
 }
 
 }  // namespace quindarvel::check

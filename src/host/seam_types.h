@@ -77,6 +77,9 @@ struct WindowStates {
     // minimum or maximum, the desktop's bounds), and then centres it on the size
     // granted where the placement's centre was (sway's floating windows, KWin's).
     bool size_may_be_bounded = false;
+    // A placement takes a maximized or full-screen window out of that state and gives it
+    // the rectangle asked for (KWin, GNOME), rather than leave it filling the screen.
+    bool placed_out_of_state = false;
     friend bool operator==(const WindowStates&, const WindowStates&) = default;
 };
 

@@ -49,6 +49,16 @@ TEST(Check, WindowStatesAreShownAndHinted) {
         {"minimized", kWsVisible | kWsMinimize, {}, " [minimized]", "lost when it is restored"},
         {"maximized", kWsVisible | kWsMaximize, {}, " [maximized]", "restore it first"},
         {"full screen", kWsVisible, {false, true}, " [full screen]", "keeps it filling the screen"},
+        {"full screen where a placement takes it out of that",
+         kWsVisible,
+         {false, true, false, true},
+         " [full screen]",
+         "the run takes it out of full screen and gives it the new rectangle"},
+        {"maximized where a placement restores it",
+         kWsVisible | kWsMaximize,
+         {false, false, false, true},
+         " [maximized]",
+         "the run restores it and gives it the new rectangle"},
         {"tiled", kWsVisible, {true, false}, " [tiled]", "the run leaves it as it is"},
         {"full screen and tiled",
          kWsVisible,
@@ -75,8 +85,8 @@ TEST(Check, WindowStatesAreShownAndHinted) {
 }
 
 // Where the host may grant a window another size than asked (and then centres it on
-// that size), the entry's hint says so; a hint about the window's state comes first,
-// and an entry that names no window says nothing of sizes.
+// that size), the entry's hint says so, after a hint about the window's state; an entry
+// that names no window says nothing of sizes.
 TEST(Check, AWindowWhoseSizeMayBeBoundedIsHinted) {
     constexpr const char* kBounded = "centred on the size granted";
     struct Row {
@@ -88,8 +98,8 @@ TEST(Check, AWindowWhoseSizeMayBeBoundedIsHinted) {
     } rows[] = {
         {"a size the host may bound", "Editor\r\n-50\r\n", true, kWsVisible, kBounded},
         {"a size the host leaves as asked", "Editor\r\n-50\r\n", false, kWsVisible, nullptr},
-        {"minimized: its state is the hint", "Editor\r\n-50\r\n", true, kWsVisible | kWsMinimize,
-         "minimized"},
+        {"minimized: its state is the hint, then the size", "Editor\r\n-50\r\n", true,
+         kWsVisible | kWsMinimize, "minimized: the zoom is lost when it is restored; its program"},
         {"no window named", "Browser\r\n-50\r\n", true, kWsVisible, nullptr},
     };
     for (const Row& row : rows) {

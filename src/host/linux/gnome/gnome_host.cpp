@@ -150,7 +150,7 @@ std::vector<ListedWindow> Host::Read(sd_bus_message* reply) {
                           title != nullptr ? title : "",
                           outer,
                           style,
-                          {false, (flags & kFullScreen) != 0, true}});
+                          {false, (flags & kFullScreen) != 0, true, true}});
     }
     return listed;
 }

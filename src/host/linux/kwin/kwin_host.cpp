@@ -133,7 +133,7 @@ std::vector<ListedWindow> Host::Listed(const std::vector<Window>& windows) {
         std::uint32_t style = w.minimized ? kWsMinimize : kWsVisible;
         if (w.maximized) style |= kWsMaximize;
         // Every window's size is held to its program's limits (a terminal's cells too).
-        listed.push_back({it->second, w.title, w.outer, style, {false, w.fullscreen, true}});
+        listed.push_back({it->second, w.title, w.outer, style, {false, w.fullscreen, true, true}});
     }
     return listed;
 }
