@@ -88,12 +88,24 @@ TEST(X11, ABadPercentageShowsTheDialogAndEndsWithStatusOne) {
     EXPECT_EQ(fixture.Await(expected).rects, expected);
 }
 
-// A tiling manager answers a request with the size its layout gives: the run takes
-// that answer and ends, and the layout, the stacking order and the focus stay.
+// A tiling manager lays out every window it doesn't float: the check says the window is
+// tiled and stays as it is, the run leaves it, and the layout, the stacking order and
+// the focus stay.
 TEST(X11, UnderATilingManagerTheLayoutStays) {
     if (!Tiling()) GTEST_SKIP() << "for a tiling manager";
     XFixture fixture({{"qx-tile one", 100, 100, 400, 300}, {"qx-tile two", 600, 100, 300, 200}});
     const Snapshot before = fixture.Dump();
+    e2e::Folder dir;
+    dir.Write("quindarvel.cfg", "qx-tile one\n25\nqx-tile two\n-10\n");
+    const e2e::CheckOutcome checked = e2e::RunCheckProgram(e2e::Suite().check, dir.path(), {}, {});
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    EXPECT_NE(checked.out.find("\"qx-tile one\" [tiled]"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("the window is tiled"), std::string::npos) << checked.out;
+    const std::vector<std::pair<std::uint32_t, Rect>> predicted = e2e::PredictedRects(
+        e2e::RunCheckProgram(e2e::Suite().check, dir.path(), {"--json"}, {}).out);
+    ASSERT_EQ(predicted.size(), 2u);
+    EXPECT_EQ(predicted[0].second, before.rects[0]);
+    EXPECT_EQ(predicted[1].second, before.rects[1]);
     const Outcome run = RunX11Build(&fixture, "qx-tile one\n25\nqx-tile two\n-10\n", false);
     EXPECT_EQ(run.status, 0) << run.err;
     // Time for the manager to do anything it would.

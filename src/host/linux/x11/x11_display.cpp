@@ -51,18 +51,27 @@ const char* const kAtomNames[kAtomCount] = {
     "_NET_WM_STATE_MAXIMIZED_HORZ",
     "_NET_WM_STATE_FULLSCREEN",
     "_NET_SUPPORTED",
+    "I3_FLOATING_WINDOW",
 };
 
-// An EWMH window manager names a check window on the root that names itself.
-bool CheckEwmh(Display& d) {
+// An EWMH window manager names a check window on the root that names itself: that
+// window, or none.
+xcb_window_t CheckEwmh(Display& d) {
     auto on_root = AskProperty(d, d.root, d.atoms[kSupportingWmCheck], XCB_ATOM_WINDOW, 1);
     Owned root_reply(Await<xcb_get_property_reply_t>(d.connection, on_root));
     const std::vector<xcb_window_t> check = PropertyWindows(root_reply.reply);
-    if (check.empty()) return false;
+    if (check.empty()) return XCB_NONE;
     auto on_child = AskProperty(d, check[0], d.atoms[kSupportingWmCheck], XCB_ATOM_WINDOW, 1);
     Owned child_reply(Await<xcb_get_property_reply_t>(d.connection, on_child));
     const std::vector<xcb_window_t> again = PropertyWindows(child_reply.reply);
-    return !again.empty() && again[0] == check[0];
+    return !again.empty() && again[0] == check[0] ? check[0] : XCB_NONE;
+}
+
+// The manager's name, on its check window.
+std::string ManagerName(Display& d, xcb_window_t check) {
+    auto cookie = AskProperty(d, check, d.atoms[kNetWmName], d.atoms[kUtf8String], 64);
+    Owned reply(Await<xcb_get_property_reply_t>(d.connection, cookie));
+    return PropertyBytes(reply.reply);
 }
 
 // Whether the manager lists the atom in _NET_SUPPORTED.
@@ -160,7 +169,9 @@ bool Open(Display& d, std::string* problem) {
         Owned reply(Await<xcb_intern_atom_reply_t>(connection, cookies[i]));
         d.atoms[i] = reply ? reply->atom : XCB_NONE;
     }
-    d.ewmh = CheckEwmh(d);
+    const xcb_window_t check = CheckEwmh(d);
+    d.ewmh = check != XCB_NONE;
+    d.tiling = d.ewmh && ManagerName(d, check) == "i3";
     d.moveresize = d.ewmh && Supports(d, d.atoms[kMoveResizeWindow]);
     return true;
 }

@@ -32,6 +32,7 @@ enum AtomIndex {
     kNetWmStateMaximizedHorz,
     kNetWmStateFullscreen,
     kNetSupported,
+    kI3FloatingWindow,
     kAtomCount
 };
 
@@ -46,6 +47,9 @@ struct Display {
     // It lists EWMH move-resize requests among what it supports (pekwm doesn't, and
     // leaves them undone; icewm and fluxbox list them and still do).
     bool moveresize = false;
+    // The manager lays out every window it doesn't float (i3, which marks a floating
+    // one with I3_FLOATING_WINDOW), and alone places it.
+    bool tiling = false;
 };
 
 // How long the X server is given to set up a connection and to answer each request: X

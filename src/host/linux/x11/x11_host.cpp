@@ -36,8 +36,19 @@ std::int32_t Host::Style(WindowHandle window) { return ReadWindowState(display_,
 
 WindowStates Host::States(WindowHandle window) { return ReadWindowState(display_, window).states; }
 
+WindowRect Host::RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
+                                    std::int32_t cx, std::int32_t cy) {
+    if (display_.tiling && States(window).tiled) {
+        WindowRect standing{};
+        GetWindowRect(window, &standing);
+        return standing;
+    }
+    return frame_placement_.Predict(frames_, window, x, y, cx, cy);
+}
+
 void Host::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                         std::int32_t cy) {
+    if (display_.tiling && States(window).tiled) return;
     frame_placement_.Place(display_, frames_, window, x, y, cx, cy);
 }
 

@@ -33,10 +33,9 @@ public:
     void GetWindowRect(WindowHandle window, WindowRect* rect) override;
     std::int32_t Style(WindowHandle window) override;
     WindowStates States(WindowHandle window) override;
+    // A tiled window is the layout's: it stays where it stands, and isn't placed.
     WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
-                                  std::int32_t cx, std::int32_t cy) override {
-        return frame_placement_.Predict(frames_, window, x, y, cx, cy);
-    }
+                                  std::int32_t cx, std::int32_t cy) override;
     void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
                       std::int32_t cy) override;
     // The error box, drawn by the host itself.
