@@ -129,9 +129,15 @@ private:
         }
     }
 
+    // Passes bytes on, waiting at most a second for room: a proxy stuck writing to one
+    // side would stop passing on everything else (a server grabbed by one client stops
+    // reading another's requests).
     static void Write(int fd, const char* data, ssize_t n) {
         while (n > 0) {
-            const ssize_t w = write(fd, data, static_cast<std::size_t>(n));
+            pollfd out = {fd, POLLOUT, 0};
+            if (poll(&out, 1, 1000) <= 0) return;
+            const ssize_t w =
+                send(fd, data, static_cast<std::size_t>(n), MSG_DONTWAIT | MSG_NOSIGNAL);
             if (w <= 0) return;
             data += w;
             n -= w;
