@@ -1,8 +1,8 @@
 // A display of the test's own standing in front of the real one: it listens where an X
 // display of a free number would (/tmp/.X11-unix/X<n>) and passes each connection's
 // bytes on to the display DISPLAY names and back, until the test has it misbehave as a
-// server that stopped (it takes the bytes and answers nothing) or one that went away
-// (it closes every connection). Header-only, for the X11 suite's tests of a run whose
+// server that stopped (it takes the bytes and answers nothing, perhaps in the middle of
+// a reply) or one that went away (it closes every connection). Header-only, for the X11 suite's tests of a run whose
 // server fails it.
 #pragma once
 
@@ -27,7 +27,9 @@ namespace x11 {
 
 class DisplayProxy {
 public:
-    enum class Mode { kPassing, kSilent, kClosed };
+    // kCutMidReply passes on the next bytes from the server but their last, then falls
+    // silent: a server stopped in the middle of a reply.
+    enum class Mode { kPassing, kCutMidReply, kSilent, kClosed };
 
     explicit DisplayProxy(Mode mode) : mode_(mode) {
         const char* real = std::getenv("DISPLAY");
@@ -113,6 +115,12 @@ private:
                     ended = n <= 0;
                     // A silent server takes what it is sent and answers nothing.
                     if (n > 0 && mode_ == Mode::kPassing) Write(to, buffer, n);
+                    if (n > 1 && mode_ == Mode::kCutMidReply && from == server) {
+                        Write(to, buffer, n - 1);
+                        mode_ = Mode::kSilent;
+                    } else if (n > 0 && mode_ == Mode::kCutMidReply) {
+                        Write(to, buffer, n);
+                    }
                 }
                 if (ended) {
                     close(client);

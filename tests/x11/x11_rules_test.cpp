@@ -143,6 +143,8 @@ TEST(X11Rules, AServerThatStopsOrGoesAwayEndsTheRunWithAReport) {
          "did not answer within 5 seconds"},
         {"stopped during the run", 300ms, DisplayProxy::Mode::kSilent,
          "did not answer within 5 seconds"},
+        {"stopped in the middle of a reply", 300ms, DisplayProxy::Mode::kCutMidReply,
+         "did not answer within 5 seconds"},
         {"gone during the run", 300ms, DisplayProxy::Mode::kClosed,
          "(broke off the connection|did not answer)"},
     };

@@ -3,12 +3,17 @@
 // connection goes. Every wait for the server is bounded: XCB has no time limit of its
 // own, so replies are polled for, and the connection's setup, which XCB reads blocking,
 // is waited for on a thread of its own that is left behind if the server never answers.
+// XCB may also block inside a poll of its own, for ever, for the rest of a packet that
+// a server began to send and then stopped: a watchdog thread shuts the connection down
+// at the deadline, which XCB then reports as an error.
 #include "host/linux/x11/x11_display.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <xcb/xcbext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -21,6 +26,49 @@ namespace quindarvel::x11 {
 namespace {
 
 bool unanswered = false;
+
+std::string Late() {
+    return "did not answer within " + std::to_string(kPatience.count()) + " seconds";
+}
+
+// Shuts down the socket it is armed with once the deadline passes; it looks every
+// 50 ms, so that arming and disarming, once per reply, cost a few stores.
+class Watchdog {
+public:
+    static Watchdog& Instance() {
+        static Watchdog* const watchdog = new Watchdog();  // left to the end of the process
+        return *watchdog;
+    }
+    void Arm(int fd, std::chrono::steady_clock::time_point deadline) {
+        fired_ = false;
+        deadline_ = deadline.time_since_epoch().count();
+        fd_ = fd;
+    }
+    // Whether it shut the socket down.
+    bool Disarm() {
+        fd_ = -1;
+        return fired_;
+    }
+
+private:
+    Watchdog() {
+        std::thread([this] {
+            for (;;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                const int fd = fd_;
+                if (fd >= 0 &&
+                    std::chrono::steady_clock::now().time_since_epoch().count() > deadline_) {
+                    fired_ = true;
+                    shutdown(fd, SHUT_RDWR);
+                    fd_ = -1;
+                }
+            }
+        }).detach();
+    }
+    std::atomic<int> fd_{-1};
+    std::atomic<std::chrono::steady_clock::rep> deadline_{0};
+    std::atomic<bool> fired_{false};
+};
 
 std::string DisplayName() {
     const char* name = std::getenv("DISPLAY");
@@ -113,7 +161,7 @@ xcb_connection_t* Connect(int* screen_number) {
     if (!setup->done.wait_for(lock, kPatience, [&] { return setup->finished; })) {
         setup->abandoned = true;
         lock.unlock();
-        NotAnswering("did not answer within " + std::to_string(kPatience.count()) + " seconds");
+        NotAnswering(Late());
     }
     if (screen_number != nullptr) *screen_number = setup->screen;
     return setup->connection;
@@ -121,6 +169,8 @@ xcb_connection_t* Connect(int* screen_number) {
 
 void* AwaitReply(xcb_connection_t* c, unsigned int sequence) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    Watchdog& watchdog = Watchdog::Instance();
+    watchdog.Arm(xcb_get_file_descriptor(c), deadline);
     xcb_flush(c);
     for (;;) {
         void* reply = nullptr;
@@ -129,13 +179,17 @@ void* AwaitReply(xcb_connection_t* c, unsigned int sequence) {
         std::free(error);
         if (xcb_connection_has_error(c)) {
             std::free(reply);
-            NotAnswering("broke off the connection");
+            NotAnswering(watchdog.Disarm() ? Late() : "broke off the connection");
         }
-        if (in) return reply;
+        if (in) {
+            watchdog.Disarm();
+            return reply;
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            NotAnswering("did not answer within " + std::to_string(kPatience.count()) + " seconds");
+            watchdog.Disarm();
+            NotAnswering(Late());
         }
         pollfd fd = {xcb_get_file_descriptor(c), POLLIN, 0};
         poll(&fd, 1, static_cast<int>(left.count()));
