@@ -11,6 +11,7 @@
 #include "base/failure.h"
 #include "check/check_hints.h"
 #include "config/config_reader.h"
+#include "run/entry_walk.h"
 #include "run/failure_place.h"
 #include "run/failure_report.h"
 #include "run/run.h"
@@ -60,18 +61,11 @@ Report CheckConfiguration(const std::string& path, TitleEncoding titles) {
     Report report;
     report.config = path;
     if (path.empty()) return report;
-    ConfigReader reader;
-    if (!reader.Open(path.c_str())) return report;
-    report.opened = true;
     std::map<WindowHandle, WindowRect> placed;  // what the entries so far left each window
     std::optional<Desktop> desktop;
     RunPosition at;
     try {
-        for (;;) {
-            at.step = RunStep::kReading;
-            if (reader.AtEnd()) break;
-            at.Entry(reader.NextEntryLines(), reader);
-            const ZoomEntry entry = ConfigReader::ParseEntry(std::move(at.lines));
+        WalkEntries(path, &at, [&](const ZoomEntry& entry) {
             EntryReport shown{
                 at.lines.pattern_line, entry.pattern, entry.percentage, 0, {}, {}, {}};
             if (!desktop) desktop = Desktop::Read();
@@ -101,17 +95,15 @@ Report CheckConfiguration(const std::string& path, TitleEncoding titles) {
             }
             shown.hint = EntryHint(shown, titles);
             report.entries.push_back(std::move(shown));
-        }
-        at.step = RunStep::kClosing;
-        reader.Close();
+        });
     } catch (...) {
         const Failure failure = CurrentFailure();
-        at.next_line = reader.NextLineNumber();
         FailurePlace place = PlaceFailure(failure, at, WindowSystem::GetLineEnds());
         report.error = ErrorReport{place.line, std::string(FailureKindName(failure.kind)),
                                    ReportMessage(failure.message), std::move(place.hint),
                                    WindowSystem::GetReportPlaces()};
     }
+    report.opened = !at.config.empty();
     report.status = report.error ? 1 : 0;
     return report;
 }

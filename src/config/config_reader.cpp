@@ -106,11 +106,6 @@ std::string ConfigReader::NextDataLine(std::uint64_t& line_number) {
     }
 }
 
-std::string ConfigReader::NextDataLine() {
-    std::uint64_t line_number = 0;
-    return NextDataLine(line_number);
-}
-
 EntryLines ConfigReader::NextEntryLines() {
     EntryLines lines;
     lines.pattern = NextDataLine(lines.pattern_line);

@@ -37,9 +37,6 @@ public:
     bool Open(const char* path);
     // True when the next byte is the end of data (the file's end or a 0x1A).
     bool AtEnd();
-    // The next line that is not a comment, or the last comment when the data ends
-    // while skipping comments; the position is left after its line end.
-    std::string NextDataLine();
     // A title pattern line and a percentage line; raises EConvertError for a bad
     // percentage.
     ZoomEntry NextEntry();
@@ -59,6 +56,8 @@ private:
     // The next byte without consuming it, refilling the buffer when it is used up.
     unsigned char Peek();
     void ReadLine(std::string& line);
+    // The next line that is not a comment, or the last comment when the data ends
+    // while skipping comments, and its number; the position is left after its line end.
     std::string NextDataLine(std::uint64_t& line_number);
 
     // Not closed on destruction: when a failure cuts the run short, the file is left

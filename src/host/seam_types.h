@@ -75,7 +75,8 @@ struct WindowStates {
     bool full_screen = false;  // made to fill its screen
     // The host may leave it at another size than a placement asks for (its program's
     // minimum or maximum, the desktop's bounds), and then centres it on the size
-    // granted where the placement's centre was (sway's floating windows, KWin's).
+    // granted where the placement's centre was (sway's floating windows, KWin's,
+    // GNOME's, and X11's whose program states sizes of its own).
     bool size_may_be_bounded = false;
     // A placement takes a maximized or full-screen window out of that state and gives it
     // the rectangle asked for (KWin, GNOME), rather than leave it filling the screen.

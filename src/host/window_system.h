@@ -3,7 +3,7 @@
 // Win32 API (kernel32 and user32), with the same names, arguments and Windows
 // constants, over plain types instead of Windows ones; the other hosts emulate those
 // calls. Each target links one implementation of each half, picked at link time; the
-// Linux one then picks its desktop when it starts:
+// Linux one then picks its desktop at the first window operation:
 //
 //   host (folder)                 halves          linked into
 //   win32/win32_window_system     files, windows  quindarvel.exe, quindarvel-check.exe
@@ -18,6 +18,8 @@
 //                                                 placement, window states, the dialog
 //     linux/sway/                                 sway's IPC socket and its layout tree
 //     linux/kwin/                                 KWin's scripts, over the session bus
+//     linux/gnome/                                GNOME Shell, through quindarvel's own
+//                                                 Shell extension on the session bus
 //   bench/no_windows_host.cpp     windows         reader_bench (a desktop without windows)
 //
 // The halves are declared in file_operations.h and window_operations.h; each says

@@ -1,5 +1,7 @@
-// The one loop of the program. The open is the only step whose failure is tested
-// by result; every other failure is a Failure that ends the run where it is raised.
+// The run itself: the walk through the entries (entry_walk.h), each found and zoomed,
+// then the placements a host held made. The open is the only step whose failure is
+// tested by result; every other failure is a Failure that ends the run where it is
+// raised.
 #include "run/run.h"
 
 #include <utility>
@@ -7,6 +9,7 @@
 #include "base/failure.h"
 #include "config/config_reader.h"
 #include "host/window_system.h"
+#include "run/entry_walk.h"
 #include "run/failure_report.h"
 #include "zoom/zoom.h"
 
@@ -27,32 +30,16 @@ std::optional<std::string> ConfigPath(const ExecutablePath& executable) {
 }
 
 void ZoomRun(const ExecutablePath& executable, RunPosition* at) {
-    std::optional<std::string> path = ConfigPath(executable);
+    const std::optional<std::string> path = ConfigPath(executable);
     if (!path) return;
-    ConfigReader reader;
-    if (!reader.Open(path->c_str())) return;
-    at->config = std::move(*path);
-    // Only where the reader stands is noted on the way out: the rest of the position
-    // is kept as the run goes.
-    try {
-        for (;;) {
-            at->step = RunStep::kReading;
-            if (reader.AtEnd()) break;
-            at->Entry(reader.NextEntryLines(), reader);
-            // Past the conversion, only the lines' numbers place a failure.
-            ZoomEntry entry = ConfigReader::ParseEntry(std::move(at->lines));
-            const WindowHandle target = FindTargetWindow(std::move(entry.pattern));
-            // Any window found is zoomed, whatever the top bit of its handle.
-            if (target != 0) ZoomWindow(target, entry.percentage);
-        }
-        at->step = RunStep::kClosing;
-        reader.Close();
-        at->step = RunStep::kPlacing;
-        WindowSystem::FinishPlacements();
-    } catch (...) {
-        at->next_line = reader.NextLineNumber();
-        throw;
-    }
+    const bool walked = WalkEntries(*path, at, [](ZoomEntry entry) {
+        const WindowHandle target = FindTargetWindow(std::move(entry.pattern));
+        // Any window found is zoomed, whatever the top bit of its handle.
+        if (target != 0) ZoomWindow(target, entry.percentage);
+    });
+    if (!walked) return;
+    at->step = RunStep::kPlacing;
+    WindowSystem::FinishPlacements();
 }
 
 RunResult Run() {

@@ -2,8 +2,8 @@
 // display of a free number would (/tmp/.X11-unix/X<n>) and passes each connection's
 // bytes on to the display DISPLAY names and back, until the test has it misbehave as a
 // server that stopped (it takes the bytes and answers nothing, perhaps in the middle of
-// a reply) or one that went away (it closes every connection). Header-only, for the X11 suite's tests of a run whose
-// server fails it.
+// a reply) or one that went away (it closes every connection). Header-only, for the X11
+// suite's tests of a run whose server fails it.
 #pragma once
 
 #include <poll.h>

@@ -1,6 +1,7 @@
-// A desktop that the Linux build can work on (X11, sway, KWin): the window half of the
-// seam as an object, so that the one binary picks its desktop when it starts, as a
-// windowing library picks X11 or Wayland. Each operation keeps the contract of its
+// A desktop that the Linux build can work on (each a row of the table in
+// linux_window_system.cpp): the window half of the seam as an object, so that the one
+// binary picks its desktop at the first window operation, as a windowing library picks
+// X11 or Wayland. Each operation keeps the contract of its
 // namesake in window_operations.h; handles are each host's own. The error box is not
 // a desktop's operation: it goes to standard error, and to the desktops whose row in
 // the table can show it. Each desktop's folder gives its row; the table
@@ -46,8 +47,8 @@ public:
 
 // A desktop as the table lists it; each field a desktop's own answer.
 struct DesktopRow {
-    const char* name;   // as QUINDARVEL_DESKTOP names it: "sway", "kwin", "x11"
-    const char* title;  // as messages name it: "sway", "KDE Plasma", "X11"
+    const char* name;   // as QUINDARVEL_DESKTOP names it: "sway", "kwin", "gnome", "x11"
+    const char* title;  // as messages name it: "sway", "KDE Plasma", "GNOME", "X11"
     bool wayland;       // a Wayland compositor, which a Wayland session may run
     // The desktop, connected, when the environment names it and it is there; nullptr
     // when the environment doesn't name it. Raises EInOutError when it is named but

@@ -1,4 +1,5 @@
-// The placements a desktop host holds until the end of the run (sway's and KWin's):
+// The placements a desktop host holds until the end of the run (the listed desktops':
+// sway's, KWin's and GNOME's):
 // each window's last one, in the order first asked for, and the outer rectangle each
 // window stands for meanwhile, which the host worked out when the placement was asked
 // for; and where a window goes that was granted another size than asked. Plain data

@@ -1,8 +1,8 @@
 // A desktop whose windows are read as a list, top of the stack first (a compositor's
-// tree, a script's report), and placed by requests held until the end of the run: sway
-// and KWin. The base answers every window operation from the last list and holds the
-// placements; at the end it has the desktop make them, waits for the windows to settle
-// and places once more, centred on the size granted, any window given another size. A
+// tree, a script's report, an extension's answer), and placed by requests held until
+// the end of the run: sway, KWin and GNOME. The base answers every window operation from the last
+// list and holds the placements; at the end it has the desktop make them, waits for the windows to
+// settle and places once more, centred on the size granted, any window given another size. A
 // desktop says only how to list its windows, how to place them and how they settle.
 #pragma once
 

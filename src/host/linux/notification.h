@@ -1,7 +1,7 @@
 // A failure's report as a desktop notification (org.freedesktop.Notifications on the
 // session bus), so that a run with no terminal and no X display, bound to a key on a
 // Wayland desktop, is still seen to fail. This is the whole of the bus exchange; what
-// the body holds is host/notification_text.h's.
+// the body holds is notification_text.h's, beside it.
 #pragma once
 
 #include <string_view>
