@@ -213,16 +213,15 @@ void FramePlacement::Place(Display& d, const Frames& frames, xcb_window_t window
     const XRequest request = RequestFor(measure.deco(), measure.hints, x, y, cx, cy);
     const WindowRect target = OuterAfter(measure.deco(), request);
     const auto asked = asked_.find(window);
-    // Where the window stands: where the last placement asked for it, or as read.
-    const std::optional<WindowRect> standing = asked != asked_.end() ? std::optional(asked->second)
-                                               : frame.measured
-                                                   ? std::optional(frame.measured->rect)
-                                                   : std::nullopt;
+    // Whether the window stands there already: where the last placement asked for it, or
+    // as read.
+    const bool there = asked != asked_.end() ? asked->second == target
+                                             : frame.measured && frame.measured->rect == target;
     asked_[window] = target;
     if (frame.outer != window || d.ewmh) {
         // The window is where it is to go: a request would only have the manager
         // shuffle it, and waiting on each of many such entries would cost seconds.
-        if (standing == target) return;
+        if (there) return;
         PlaceThroughManager(d, window, frame, request);
     } else {
         // no manager to ask
