@@ -12,9 +12,8 @@ std::int32_t GetWindowTextA(WindowHandle, char* buf, std::int32_t size) {
 }
 void GetWindowRect(WindowHandle, WindowRect*) {}
 std::int32_t GetWindowLongA(WindowHandle, std::int32_t) { return 0; }
-WindowRect RectAfterPlacement(WindowHandle, std::int32_t x, std::int32_t y, std::int32_t cx,
-                              std::int32_t cy) {
-    return PlacedRect(x, y, cx, cy);
+WindowRect RectAfterPlacement(WindowHandle, const Placement& placement) {
+    return PlacedRect(placement);
 }
 void SetWindowPos(WindowHandle, WindowHandle, std::int32_t, std::int32_t, std::int32_t,
                   std::int32_t, std::uint32_t) {}

@@ -37,16 +37,16 @@ WindowInfo Describe(WindowHandle window, std::string title, const WindowRect& re
 }
 
 // The titled windows in the host's order, with their titles upper-cased once.
-struct Desktop {
+struct SeenTitles {
     std::vector<TitledWindow> windows;
     std::vector<std::string> upper;
-    static Desktop Read() {
-        Desktop desktop{TitledWindows(), {}};
-        for (const TitledWindow& w : desktop.windows) {
-            desktop.upper.push_back(w.title);
-            AsciiUpper(desktop.upper.back());
+    static SeenTitles Read() {
+        SeenTitles seen{TitledWindows(), {}};
+        for (const TitledWindow& w : seen.windows) {
+            seen.upper.push_back(w.title);
+            AsciiUpper(seen.upper.back());
         }
-        return desktop;
+        return seen;
     }
 };
 
@@ -62,20 +62,20 @@ Report CheckConfiguration(const std::string& path, TitleEncoding titles) {
     report.config = path;
     if (path.empty()) return report;
     std::map<WindowHandle, WindowRect> placed;  // what the entries so far left each window
-    std::optional<Desktop> desktop;
+    std::optional<SeenTitles> seen;
     RunPosition at;
     try {
         WalkEntries(path, &at, [&](const ZoomEntry& entry) {
             EntryReport shown{
                 at.lines.pattern_line, entry.pattern, entry.percentage, 0, {}, {}, {}};
-            if (!desktop) desktop = Desktop::Read();
+            if (!seen) seen = SeenTitles::Read();
             // The run's lookup rule itself, over the titles read once for all entries.
             std::string pattern = entry.pattern;
             AsciiUpper(pattern);
-            const TitleMatches found = FindLastMatch(desktop->upper, pattern);
+            const TitleMatches found = FindLastMatch(seen->upper, pattern);
             shown.matches = found.matches;
             if (found.last) {
-                const TitledWindow* last = &desktop->windows[*found.last];
+                const TitledWindow* last = &seen->windows[*found.last];
                 WindowRect rect;
                 WindowSystem::GetWindowRect(last->window, &rect);
                 if (const auto it = placed.find(last->window); it != placed.end()) {
@@ -89,8 +89,7 @@ Report CheckConfiguration(const std::string& path, TitleEncoding titles) {
                 }
                 // Where the host leaves the window, which may differ from where it is
                 // asked to (a size held to the host's limits, a window it doesn't place).
-                shown.new_rect = WindowSystem::RectAfterPlacement(
-                    last->window, placement->x, placement->y, placement->cx, placement->cy);
+                shown.new_rect = WindowSystem::RectAfterPlacement(last->window, *placement);
                 placed[last->window] = *shown.new_rect;
             }
             shown.hint = EntryHint(shown, titles);

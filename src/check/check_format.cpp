@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/spoken_list.h"
 #include "base/utf8.h"
 
 namespace quindarvel::check {
@@ -213,12 +214,7 @@ std::string ReportPlacesText(const ReportPlaces& in) {
     if (in.standard_error) places.push_back("on standard error"sv);
     if (in.notification) places.push_back("as a desktop notification"sv);
     if (in.dialog) places.push_back("in an \"Application Error\" dialog on the X display"sv);
-    std::string text;
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        if (i > 0) text.append(i + 1 == places.size() ? " and "sv : ", "sv);
-        text.append(places[i]);
-    }
-    return text;
+    return SpokenList(places);
 }
 
 std::string FormatWindowsText(const std::vector<WindowInfo>& windows, std::string_view desktop,

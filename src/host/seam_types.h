@@ -30,10 +30,21 @@ constexpr std::int32_t EdgeAt(std::int32_t start, std::int32_t size) {
                                      static_cast<std::uint32_t>(size));
 }
 
-// The rectangle that SetWindowPos(x, y, cx, cy) leaves a window at on Windows, which
-// takes a negative width or height as 0.
-constexpr WindowRect PlacedRect(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
-    return {x, y, EdgeAt(x, cx < 0 ? 0 : cx), EdgeAt(y, cy < 0 ? 0 : cy)};
+// A rectangle asked for, as SetWindowPos takes it: where the window's outer top-left
+// corner goes, then its width and height. The zoom's arithmetic makes it and every
+// host carries it out within its own bounds.
+struct Placement {
+    std::int32_t x = 0, y = 0;
+    // Below 0 where a window shrinks past nothing; Windows takes that as 0, and the Linux
+    // desktops as their least size.
+    std::int32_t cx = 0, cy = 0;
+    friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+// The rectangle that a placement leaves a window at on Windows, which takes a negative
+// width or height as 0.
+constexpr WindowRect PlacedRect(const Placement& p) {
+    return {p.x, p.y, EdgeAt(p.x, p.cx < 0 ? 0 : p.cx), EdgeAt(p.y, p.cy < 0 ? 0 : p.cy)};
 }
 
 // The Windows constants that the logic passes through the seam unchanged.
@@ -75,11 +86,10 @@ struct WindowStates {
     bool full_screen = false;  // made to fill its screen
     // The host may leave it at another size than a placement asks for (its program's
     // minimum or maximum, the desktop's bounds), and then centres it on the size
-    // granted where the placement's centre was (sway's floating windows, KWin's,
-    // GNOME's, and X11's whose program states sizes of its own).
+    // granted where the placement's centre was.
     bool size_may_be_bounded = false;
     // A placement takes a maximized or full-screen window out of that state and gives it
-    // the rectangle asked for (KWin, GNOME), rather than leave it filling the screen.
+    // the rectangle asked for, rather than leave it filling the screen.
     bool placed_out_of_state = false;
     friend bool operator==(const WindowStates&, const WindowStates&) = default;
 };

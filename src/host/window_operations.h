@@ -1,11 +1,11 @@
 // The window half of the window system seam: the top-level windows, their titles and
 // rectangles, the placement request and the error box. Implemented by the Win32
-// host, the in-memory host, the Linux host (X11, sway, KWin or GNOME, picked at the
-// first window operation) and the benchmarks' desktop without windows. Functions marked "may raise"
-// raise a Failure of kind EInOutError on a host that can't reach its windows (on Linux: no desktop
-// to work on, or one that doesn't answer, answers too slowly or sends what no desktop would), and,
-// as anything that allocates, std::bad_alloc when memory runs out; the others never raise. The
-// Win32 host never raises.
+// host, the in-memory host, the Linux host (a desktop of its table, picked at the first
+// window operation) and the benchmarks' desktop without windows. Functions marked "may
+// raise" raise a Failure of kind EInOutError on a host that can't reach its windows (on
+// Linux: no desktop to work on, or one that doesn't answer, answers too slowly or sends
+// what no desktop would), and, as anything that allocates, std::bad_alloc when memory
+// runs out; the others never raise. The Win32 host never raises.
 #pragma once
 
 #include <cstdint>
@@ -46,14 +46,13 @@ WindowStates GetWindowStates(WindowHandle window);
 void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x, std::int32_t y,
                   std::int32_t cx, std::int32_t cy, std::uint32_t flags);
 
-// The outer rectangle that SetWindowPos with these arguments leaves the window at, as
-// this host carries placements out: its limits applied (on X11, 16-bit positions and
-// sizes of at least a pixel), or the window's rectangle as it is where the host
-// doesn't place that window (a tiled window on sway). Places nothing; the hosts that
-// answer GetWindowRect with a placement still to be made answer it with this. May
-// raise.
-WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
-                              std::int32_t cy);
+// The outer rectangle that SetWindowPos with the placement's arguments leaves the
+// window at, as this host carries placements out: its bounds applied (on X11, 16-bit
+// positions and sizes of at least a pixel), or the window's rectangle as it is where
+// the host doesn't place that window (a tiled window on sway). Places nothing; the
+// hosts that answer GetWindowRect with a placement still to be made answer it with
+// this. May raise.
+WindowRect RectAfterPlacement(WindowHandle window, const Placement& placement);
 
 // Makes the placements the host still holds take effect (the Linux desktops hold them
 // to the end of the run), and waits for the windows as the host does; nothing on a host

@@ -13,13 +13,8 @@
 //   posix/posix_file_system       files           quindarvel, quindarvel-check (linux),
 //                                                 reader_bench (native)
 //   linux/linux_window_system     windows         quindarvel, quindarvel-check (linux):
-//                                                 the table of desktops, one folder each
-//     linux/x11/                                  X11: display, enumeration, frames,
-//                                                 placement, window states, the dialog
-//     linux/sway/                                 sway's IPC socket and its layout tree
-//     linux/kwin/                                 KWin's scripts, over the session bus
-//     linux/gnome/                                GNOME Shell, through quindarvel's own
-//                                                 Shell extension on the session bus
+//                                                 a desktop of the table in
+//                                                 linux/desktop_table.h, one folder each
 //   bench/no_windows_host.cpp     windows         reader_bench (a desktop without windows)
 //
 // The halves are declared in file_operations.h and window_operations.h; each says

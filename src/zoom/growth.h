@@ -16,15 +16,6 @@ namespace quindarvel {
 // nullopt when that integer is outside the signed 32-bit range.
 std::optional<std::int32_t> Growth(std::int64_t size, std::int32_t percentage);
 
-// Where a zoomed window goes: new left, top, width and height.
-struct Placement {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t cx = 0;
-    std::int32_t cy = 0;
-    friend bool operator==(const Placement&, const Placement&) = default;
-};
-
 // The placement for a window with this rectangle grown by the percentage: each edge
 // pair moves out by half the growth (the odd pixel goes to the right or bottom).
 // nullopt when a growth, or any of the four results, leaves the signed 32-bit range.

@@ -30,12 +30,12 @@ void Record(std::string call) { Instance().calls.push_back(std::move(call)); }
 
 // What a placement leaves the window at, by the window's own rule; the one answer that
 // RectAfterPlacement gives and SetWindowPos carries out.
-WindowRect Placed(WindowHandle handle, std::int32_t x, std::int32_t y, std::int32_t cx,
-                  std::int32_t cy) {
+WindowRect Placed(WindowHandle handle, const Placement& p) {
     const Window* window = FindWindow(handle);
-    if (window == nullptr) return PlacedRect(x, y, cx, cy);
+    if (window == nullptr) return PlacedRect(p);
     if (window->ignores_placement) return window->rect;
-    return PlacedRect(x, y, std::min(cx, window->max_size), std::min(cy, window->max_size));
+    return PlacedRect(
+        {p.x, p.y, std::min(p.cx, window->max_size), std::min(p.cy, window->max_size)});
 }
 
 }  // namespace
@@ -179,11 +179,10 @@ std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index) {
     return found != nullptr && index == kGwlStyle ? static_cast<std::int32_t>(found->style) : 0;
 }
 
-WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
-                              std::int32_t cy) {
-    Record("RectAfterPlacement " + Hex(window) + " " + std::to_string(x) + " " + std::to_string(y) +
-           " " + std::to_string(cx) + " " + std::to_string(cy));
-    return memory_host::Placed(window, x, y, cx, cy);
+WindowRect RectAfterPlacement(WindowHandle window, const Placement& p) {
+    Record("RectAfterPlacement " + Hex(window) + " " + std::to_string(p.x) + " " +
+           std::to_string(p.y) + " " + std::to_string(p.cx) + " " + std::to_string(p.cy));
+    return memory_host::Placed(window, p);
 }
 
 void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x, std::int32_t y,
@@ -192,7 +191,7 @@ void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x
            std::to_string(y) + " " + std::to_string(cx) + " " + std::to_string(cy) + " " +
            Hex(flags));
     if (memory_host::Window* found = FindWindow(window)) {
-        found->rect = memory_host::Placed(window, x, y, cx, cy);
+        found->rect = memory_host::Placed(window, {x, y, cx, cy});
     }
 }
 

@@ -13,36 +13,6 @@
 namespace quindarvel::gnome {
 namespace {
 
-// What is sent stays within what the extension takes, whatever the rules asked for.
-TEST(GnomeExtension, AFrameIsHeldToWhatTheExtensionTakes) {
-    struct Row {
-        const char* name;
-        std::int32_t x, y, cx, cy;
-        WindowRect sent;
-    } rows[] = {
-        {"a frame within the bounds is sent as asked", -300, 40, 800, 600, {-300, 40, 500, 640}},
-        {"no size shrinks to nothing: -100 % asks for a pixel",
-         500,
-         400,
-         0,
-         0,
-         {500, 400, 501, 401}},
-        {"a negative size asks for a pixel", 500, 400, -7, -1, {500, 400, 501, 401}},
-        {"the largest size stays", 0, 0, 32767, 32767, {0, 0, 32767, 32767}},
-        {"a larger one stops there", 0, 0, 32768, INT32_MAX, {0, 0, 32767, 32767}},
-        {"the outermost coordinates stay",
-         -100000,
-         100000,
-         10,
-         10,
-         {-100000, 100000, -99990, 100010}},
-        {"farther ones stop there", INT32_MIN, 100001, 10, 10, {-100000, 100000, -99990, 100010}},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(FrameFor(row.x, row.y, row.cx, row.cy), row.sent) << row.name;
-    }
-}
-
 TEST(GnomeExtension, TheShellVersionPicksThePackage) {
     struct Row {
         const char* version;

@@ -1,6 +1,6 @@
-// The placements a Wayland host holds to the end of the run: one per window, its last,
-// in the order first asked for; meanwhile the window stands for the rectangle its host
-// said the placement leaves. And where a window granted another size goes: centred where
+// The placements a listed desktop holds to the end of the run: one per window, its last,
+// in the order first asked for; meanwhile the window stands for the rectangle the
+// desktop said the placement leaves. And where a window granted another size goes: centred where
 // the rules put the centre of what was asked.
 #include "host/linux/held_placements.h"
 
@@ -13,44 +13,18 @@
 namespace quindarvel {
 namespace {
 
-// What a placement leaves a window at on a Linux desktop that takes it as asked: never
-// less than a pixel, never more than an Xwayland window holds, and no edge beyond 32
-// bits; what each desktop is sent holds to the same.
-TEST(HeldPlacements, EveryLinuxDesktopHoldsSizesAlike) {
-    struct Row {
-        const char* name;
-        std::int32_t x, y, cx, cy;
-        WindowRect leaves;
-    } rows[] = {
-        {"an ordinary frame", -40, 12, 781, 625, {-40, 12, 741, 637}},
-        {"-100 % leaves a pixel, not nothing", 500, 400, 0, 0, {500, 400, 501, 401}},
-        {"a negative size leaves a pixel", 500, 400, -7, INT32_MIN, {500, 400, 501, 401}},
-        {"the largest size", 0, 0, 32767, 32767, {0, 0, 32767, 32767}},
-        {"a larger one stops there", 0, 0, 32768, INT32_MAX, {0, 0, 32767, 32767}},
-        {"an edge past 32 bits stops at their end",
-         INT32_MAX - 5,
-         INT32_MIN,
-         100,
-         100,
-         {INT32_MAX - 5, INT32_MIN, INT32_MAX, INT32_MIN + 100}},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(HeldPlacementRect(row.x, row.y, row.cx, row.cy), row.leaves) << row.name;
-    }
-}
-
 TEST(HeldPlacements, EachWindowKeepsItsLastPlacementInFirstOrder) {
     HeldPlacements held;
-    held.Hold({7, 10, 20, 300, 200, {10, 20, 310, 220}});
-    held.Hold({3, 0, 0, 50, 50, {0, 0, 50, 50}});
-    held.Hold({7, -5, 8, 360, 240, {-5, 8, 355, 248}});
+    held.Hold({7, {10, 20, 300, 200}, {10, 20, 310, 220}});
+    held.Hold({3, {0, 0, 50, 50}, {0, 0, 50, 50}});
+    held.Hold({7, {-5, 8, 360, 240}, {-5, 8, 355, 248}});
     EXPECT_EQ(held.Rect(7), (WindowRect{-5, 8, 355, 248}));
     EXPECT_EQ(held.Rect(3), (WindowRect{0, 0, 50, 50}));
     EXPECT_FALSE(held.Rect(4).has_value());
     const std::vector<HeldPlacement> released = held.Release();
     ASSERT_EQ(released.size(), 2u);
     EXPECT_EQ(released[0].window, 7u);
-    EXPECT_EQ(released[0].cx, 360);
+    EXPECT_EQ(released[0].placement.cx, 360);
     EXPECT_EQ(released[1].window, 3u);
     EXPECT_FALSE(held.Rect(7).has_value()) << "nothing is held once released";
     EXPECT_TRUE(held.Release().empty());
@@ -58,9 +32,9 @@ TEST(HeldPlacements, EachWindowKeepsItsLastPlacementInFirstOrder) {
 
 // The window stands for what its host said the placement leaves, not for what was
 // asked: a size below 1 that the host raises to 1, say.
-TEST(HeldPlacements, AWindowStandsForWhatItsHostSaid) {
+TEST(HeldPlacements, AWindowStandsForWhatItsDesktopSaid) {
     HeldPlacements held;
-    held.Hold({1, 100, 50, -20, -1, {100, 50, 101, 51}});
+    held.Hold({1, {100, 50, -20, -1}, {100, 50, 101, 51}});
     EXPECT_EQ(held.Rect(1), (WindowRect{100, 50, 101, 51}));
 }
 
@@ -74,40 +48,43 @@ TEST(HeldPlacements, AGrantedSizeIsCentredWhereTheAskedOneWas) {
         std::optional<HeldPlacement> expected;
     } rows[] = {
         {"a desktop's maximum cuts the height, top kept: the top comes down by half the cut",
-         {1, 100, 50, 1014, 758, {100, 50, 1114, 808}},
+         {1, {100, 50, 1014, 758}, {100, 50, 1114, 808}},
          {100, 50, 1114, 770},
-         HeldPlacement{1, 100, 69, 1014, 720, {100, 69, 1114, 789}}},
+         HeldPlacement{1, {100, 69, 1014, 720}, {100, 69, 1114, 789}}},
         {"a program's minimum grows it by an odd amount: the far edges take the extra pixel",
-         {2, 639, 399, 243, 192, {639, 399, 882, 591}},
+         {2, {639, 399, 243, 192}, {639, 399, 882, 591}},
          {639, 399, 909, 612},
-         HeldPlacement{2, 626, 389, 270, 213, {626, 389, 896, 602}}},
+         HeldPlacement{2, {626, 389, 270, 213}, {626, 389, 896, 602}}},
         {"granted smaller by an odd amount: the extra pixel comes off the far edges",
-         {3, 10, 20, 101, 51, {10, 20, 111, 71}},
+         {3, {10, 20, 101, 51}, {10, 20, 111, 71}},
          {10, 20, 108, 68},
-         HeldPlacement{3, 11, 21, 98, 48, {11, 21, 109, 69}}},
+         HeldPlacement{3, {11, 21, 98, 48}, {11, 21, 109, 69}}},
         {"shrunk to nothing, which the host asked as 1 x 1, and granted its minimum",
-         {4, 500, 400, 0, 0, {500, 400, 501, 401}},
+         {4, {500, 400, 0, 0}, {500, 400, 501, 401}},
          {500, 400, 588, 450},
-         HeldPlacement{4, 456, 375, 88, 50, {456, 375, 544, 425}}},
+         HeldPlacement{4, {456, 375, 88, 50}, {456, 375, 544, 425}}},
         {"a negative size asked is nothing, centred as such",
-         {5, 500, 400, -20, -1, {500, 400, 501, 401}},
+         {5, {500, 400, -20, -1}, {500, 400, 501, 401}},
          {500, 400, 588, 450},
-         HeldPlacement{5, 456, 375, 88, 50, {456, 375, 544, 425}}},
+         HeldPlacement{5, {456, 375, 88, 50}, {456, 375, 544, 425}}},
         {"past the 32-bit range the edges stop at its ends",
-         {6, 2147483600, -2147483600, 100, 100, {2147483600, -2147483600, INT32_MAX, -2147483500}},
+         {6,
+          {2147483600, -2147483600, 100, 100},
+          {2147483600, -2147483600, INT32_MAX, -2147483500}},
          {0, 0, 2, 300},
-         HeldPlacement{
-             6, INT32_MAX, INT32_MIN, 2, 300, {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN + 300}}},
+         HeldPlacement{6,
+                       {INT32_MAX, INT32_MIN, 2, 300},
+                       {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN + 300}}},
         {"the size asked, elsewhere: a window that got its size is left where it is",
-         {7, 100, 100, 300, 200, {100, 100, 400, 300}},
+         {7, {100, 100, 300, 200}, {100, 100, 400, 300}},
          {120, 90, 420, 290},
          std::nullopt},
-        {"the size its host asked for (1 x 1 for nothing) is the size asked",
-         {8, 500, 400, 0, 0, {500, 400, 501, 401}},
+        {"the size its desktop asked for (1 x 1 for nothing) is the size asked",
+         {8, {500, 400, 0, 0}, {500, 400, 501, 401}},
          {500, 400, 501, 401},
          std::nullopt},
         {"no size at all is nothing to centre",
-         {9, 100, 100, 300, 200, {100, 100, 400, 300}},
+         {9, {100, 100, 300, 200}, {100, 100, 400, 300}},
          {100, 100, 100, 300},
          std::nullopt},
     };
@@ -117,10 +94,7 @@ TEST(HeldPlacements, AGrantedSizeIsCentredWhereTheAskedOneWas) {
         ASSERT_EQ(got.has_value(), row.expected.has_value());
         if (!got) continue;
         EXPECT_EQ(got->window, row.expected->window);
-        EXPECT_EQ(got->x, row.expected->x);
-        EXPECT_EQ(got->y, row.expected->y);
-        EXPECT_EQ(got->cx, row.expected->cx);
-        EXPECT_EQ(got->cy, row.expected->cy);
+        EXPECT_EQ(got->placement, row.expected->placement);
         EXPECT_EQ(got->leaves, row.expected->leaves);
     }
 }

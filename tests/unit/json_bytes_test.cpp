@@ -1,7 +1,7 @@
 // The reader of the desktops' JSON: the grammar it takes and refuses, strings kept as
 // their bytes, escapes, numbers, and the bounds it holds untrusted text to (its end,
 // its nesting).
-#include "host/linux/json_bytes.h"
+#include "host/linux/services/json_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -56,7 +56,7 @@ TEST(KWinScript, EachApiHasItsOwnCalls) {
     };
     for (const Row& row : rows) {
         for (const std::string& script :
-             {ListScript(row.api, ":1.4"), PlaceScript(row.api, ":1.4", {{"{a}", 1, 2, 3, 4}})}) {
+             {ListScript(row.api, ":1.4"), PlaceScript(row.api, ":1.4", {{"{a}", {1, 2, 3, 4}}})}) {
             EXPECT_NE(script.find(row.uses), std::string::npos) << script;
             EXPECT_EQ(script.find(row.not_used), std::string::npos) << script;
         }
@@ -78,13 +78,14 @@ TEST(KWinReport, ReadsWindowsInTheirOrder) {
     EXPECT_EQ((*windows)[0].id, "{b}");
     EXPECT_EQ((*windows)[0].title, "Top \xc3\xa9");
     EXPECT_EQ((*windows)[0].outer, (WindowRect{10, 20, 310, 257}));
-    EXPECT_TRUE((*windows)[0].fullscreen);
-    EXPECT_FALSE((*windows)[0].minimized);
-    EXPECT_FALSE((*windows)[0].maximized);
-    EXPECT_TRUE((*windows)[1].maximized);
+    EXPECT_EQ((*windows)[0].style, kWsVisible);
+    // Every window may have its size bounded by its program, and a placement takes it
+    // out of maximized or full screen.
+    EXPECT_EQ((*windows)[0].states, (WindowStates{false, true, true, true}));
+    EXPECT_EQ((*windows)[1].style, kWsMinimize | kWsMaximize);
+    EXPECT_EQ((*windows)[1].states, (WindowStates{false, false, true, true}));
     // KWin 6 keeps fractional geometry: whole pixels, each edge rounded, a half up.
     EXPECT_EQ((*windows)[1].outer, (WindowRect{-5, 0, 95, 50}));
-    EXPECT_TRUE((*windows)[1].minimized);
 }
 
 TEST(KWinReport, AReportOfAnotherShapeIsRefused) {
@@ -98,7 +99,7 @@ TEST(KWinReport, AReportOfAnotherShapeIsRefused) {
     ASSERT_TRUE(odd.has_value());
     EXPECT_EQ((*odd)[0].title, "");
     EXPECT_EQ((*odd)[0].outer, (WindowRect{0, 0, 0, 0}));
-    EXPECT_FALSE((*odd)[0].minimized);
+    EXPECT_EQ((*odd)[0].style, kWsVisible);
 }
 
 // An item that is no window costs that item, not the report: the windows around it
@@ -192,7 +193,7 @@ TEST(KWinReport, EdgesAreRoundedFromKWinsGeometry) {
 TEST(KWinScript, NamesAndIdsStayInsideTheirQuotes) {
     const std::string id = "{x\"); workspace.slay(\"}\\";
     const std::string place =
-        PlaceScript(Api::kKWin6, ":1.42", {{id, -40, 12, 781, 625}, {"{y}", 1, 2, 3, 4}});
+        PlaceScript(Api::kKWin6, ":1.42", {{id, {-40, 12, 781, 625}}, {"{y}", {1, 2, 3, 4}}});
     EXPECT_NE(
         place.find(R"("{x\"); workspace.slay(\"}\\": {x: -40, y: 12, width: 781, height: 625},)"),
         std::string::npos)
@@ -203,20 +204,9 @@ TEST(KWinScript, NamesAndIdsStayInsideTheirQuotes) {
     EXPECT_NE(list.find(R"(quindarvelReport(":1.\"7"))"), std::string::npos) << list;
 }
 
-// A script asks for the sizes the host predicts: at least a pixel (for -100 %), at most
-// what an Xwayland window holds.
-TEST(KWinScript, SizesAreHeldAsPredicted) {
-    const std::string place =
-        PlaceScript(Api::kKWin6, ":1.42", {{"{a}", 10, 20, 0, -5}, {"{b}", -3, 4, 2000000000, 40}});
-    EXPECT_NE(place.find(R"("{a}": {x: 10, y: 20, width: 1, height: 1},)"), std::string::npos)
-        << place;
-    EXPECT_NE(place.find(R"("{b}": {x: -3, y: 4, width: 32767, height: 40},)"), std::string::npos)
-        << place;
-}
-
 // An id of bytes that are no UTF-8 (which KWin never gives) still makes a script.
 TEST(KWinScript, AnIdOfStrayBytesStillMakesAScript) {
-    const std::string place = PlaceScript(Api::kKWin5, ":1.42", {{"{\xFF}", 1, 2, 3, 4}});
+    const std::string place = PlaceScript(Api::kKWin5, ":1.42", {{"{\xFF}", {1, 2, 3, 4}}});
     EXPECT_NE(place.find("\"{\xEF\xBF\xBD}\": {x: 1, y: 2, width: 3, height: 4},"),
               std::string::npos);
 }

@@ -1,5 +1,5 @@
 // The notification body made from a failure's report, apart from any bus.
-#include "host/linux/notification_text.h"
+#include "host/linux/services/notification_text.h"
 
 #include <gtest/gtest.h>
 

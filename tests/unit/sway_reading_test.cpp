@@ -51,29 +51,27 @@ constexpr const char* kTree = R"({
          "deco_rect": {"x": 0, "y": 0, "width": 0, "height": 0}}]}]}]})";
 
 TEST(SwayTree, WindowsComeTopFirstWithTheirTitleBars) {
-    struct Expected {
-        std::uint32_t id;
-        std::string title;
-        WindowRect outer;
-        bool floating, visible, fullscreen;
+    // A floating window may be held to its program's size limits; a tiled one is the
+    // layout's.
+    constexpr WindowStates kFloating{false, false, true, false};
+    constexpr WindowStates kTiled{true, false, false, false};
+    constexpr WindowStates kTiledFullScreen{true, true, false, false};
+    const std::vector<DesktopWindow> expected = {
+        {"21", "top float", {-50, 100, 150, 200}, kWsVisible, kFloating},
+        {"20", "bottom float", {598, 325, 1002, 652}, kWsVisible, kFloating},
+        {"11", "left tiled", {0, 0, 800, 1000}, kWsVisible, kTiled},
+        {"12", "right tiled", {800, 0, 1600, 1000}, kWsVisible, kTiledFullScreen},
+        {"30", "", {0, 0, 1600, 1000}, 0, kTiled},
     };
-    const std::vector<Expected> expected = {
-        {21, "top float", {-50, 100, 150, 200}, true, true, false},
-        {20, "bottom float", {598, 325, 1002, 652}, true, true, false},
-        {11, "left tiled", {0, 0, 800, 1000}, false, true, false},
-        {12, "right tiled", {800, 0, 1600, 1000}, false, true, true},
-        {30, "", {0, 0, 1600, 1000}, false, false, false},
-    };
-    const std::vector<sway::Window> windows = sway::WindowsTopDown(kTree);
+    const std::vector<DesktopWindow> windows = sway::WindowsTopDown(kTree);
     ASSERT_EQ(windows.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].title);
         EXPECT_EQ(windows[i].id, expected[i].id);
         EXPECT_EQ(windows[i].title, expected[i].title);
         EXPECT_EQ(windows[i].outer, expected[i].outer);
-        EXPECT_EQ(windows[i].floating, expected[i].floating);
-        EXPECT_EQ(windows[i].visible, expected[i].visible);
-        EXPECT_EQ(windows[i].fullscreen, expected[i].fullscreen);
+        EXPECT_EQ(windows[i].style, expected[i].style);
+        EXPECT_EQ(windows[i].states, expected[i].states);
     }
 }
 
@@ -98,11 +96,11 @@ TEST(SwayTree, ALatin1TitleLeavesEveryWindowListed) {
                 "rect": {"x": 10, "y": 20, "width": 300, "height": 200}},
                {"id": 41, "type": "floating_con", "name": "Floating Notes", "nodes": [],
                 "rect": {"x": 50, "y": 60, "width": 400, "height": 100}}]}]}]})";
-    const std::vector<sway::Window> windows = sway::WindowsTopDown(tree);
+    const std::vector<DesktopWindow> windows = sway::WindowsTopDown(tree);
     ASSERT_EQ(windows.size(), 2u);
-    EXPECT_EQ(windows[0].id, 41u);
+    EXPECT_EQ(windows[0].id, "41");
     EXPECT_EQ(windows[0].title, "Floating Notes");
-    EXPECT_EQ(windows[1].id, 40u);
+    EXPECT_EQ(windows[1].id, "40");
     EXPECT_EQ(windows[1].title, "Caf\xE9 Notes");
     EXPECT_EQ(windows[1].outer, (WindowRect{10, 20, 310, 220}));
 }
@@ -133,16 +131,16 @@ TEST(SwayTree, ANodeThatIsNoContainerCostsOnlyItself) {
         {"type": "workspace", "name": "2", "floating_nodes": {}, "nodes": [
           {"id": 70, "name": "second workspace", "nodes": []}]}]}]})";
     struct Expected {
-        std::uint32_t id;
+        const char* id;
         std::string title;
         WindowRect outer;
     };
     const std::vector<Expected> expected = {
-        {61, "top float", {0, 0, 0, 0}},     {60, "bottom float", {0, 0, 0, 0}},
-        {50, "first tiled", {0, 0, 10, 10}}, {53, "", {0, 0, 0, 0}},
-        {54, "last tiled", {1, 2, 4, 6}},    {70, "second workspace", {0, 0, 0, 0}},
+        {"61", "top float", {0, 0, 0, 0}},     {"60", "bottom float", {0, 0, 0, 0}},
+        {"50", "first tiled", {0, 0, 10, 10}}, {"53", "", {0, 0, 0, 0}},
+        {"54", "last tiled", {1, 2, 4, 6}},    {"70", "second workspace", {0, 0, 0, 0}},
     };
-    const std::vector<sway::Window> windows = sway::WindowsTopDown(tree);
+    const std::vector<DesktopWindow> windows = sway::WindowsTopDown(tree);
     ASSERT_EQ(windows.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].title);
@@ -177,24 +175,21 @@ TEST(SwayTree, EdgesOutsideTheRangeStopAtItsEnds) {
         SCOPED_TRACE(c.name);
         const std::string tree =
             R"({"type": "workspace", "nodes": [{"id": 9, "nodes": [], )" + c.rects + "}]}";
-        const std::vector<sway::Window> windows = sway::WindowsTopDown(tree);
+        const std::vector<DesktopWindow> windows = sway::WindowsTopDown(tree);
         ASSERT_EQ(windows.size(), 1u);
         EXPECT_EQ(windows[0].outer, c.outer);
     }
 }
 
+// A resize re-centres a floating window, so the size comes first. What is sent is held
+// to a listed desktop's bounds before it gets here (sway would read a size of 0 as
+// "unchanged").
 TEST(SwayTree, PlacementSizesBeforeItMoves) {
-    EXPECT_EQ(sway::PlaceCommand(21, -40, 12, 781, 625),
+    EXPECT_EQ(sway::PlaceCommand({"21", {-40, 12, 781, 625}}),
               "[con_id=21] resize set width 781 px height 625 px, "
               "move absolute position -40 px 12 px");
-    // sway reads 0 as "unchanged": the smallest size is asked for instead.
-    EXPECT_EQ(sway::PlaceCommand(7, 5, 6, 0, -3),
+    EXPECT_EQ(sway::PlaceCommand({"7", Bounded({5, 6, 0, -3})}),
               "[con_id=7] resize set width 1 px height 1 px, move absolute position 5 px 6 px");
-    // No size beyond what an Xwayland window holds, as predicted.
-    EXPECT_EQ(sway::PlaceCommand(7, 5, 6, 2000000000, 32768),
-              "[con_id=7] resize set width 32767 px height 32767 px, move absolute position 5 px "
-              "6 px");
-    EXPECT_EQ(sway::PlacedOuter(5, 6, 2000000000, 0), (WindowRect{5, 6, 32772, 7}));
 }
 
 }  // namespace

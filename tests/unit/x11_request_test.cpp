@@ -147,7 +147,7 @@ TEST(X11Request, AWindowGrantedAnotherSizeIsCentredWhereTheRulesPutIt) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const XRequest r = RequestFor(row.deco, row.hints, row.x, row.y, row.cx, row.cy);
+        const XRequest r = RequestFor(row.deco, row.hints, {row.x, row.y, row.cx, row.cy});
         EXPECT_EQ(r, row.request) << r.left << " " << r.top << " " << r.width << " " << r.height;
         EXPECT_EQ(OuterAfter(row.deco, r), row.outer);
     }

@@ -1,9 +1,8 @@
-// The placements a desktop host holds until the end of the run (the listed desktops':
-// sway's, KWin's and GNOME's):
+// The placements a listed desktop (listed_desktop.h) holds until the end of the run:
 // each window's last one, in the order first asked for, and the outer rectangle each
-// window stands for meanwhile, which the host worked out when the placement was asked
-// for; and where a window goes that was granted another size than asked. Plain data
-// and arithmetic; no desktop here.
+// window stands for meanwhile, which the desktop worked out when the placement was
+// asked for; and where a window goes that was granted another size than asked. Plain
+// data and arithmetic; no desktop here.
 #pragma once
 
 #include <algorithm>
@@ -12,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "host/linux/edge_range.h"
+#include "host/linux/desktop_types.h"
 #include "host/seam_types.h"
 
 namespace quindarvel {
 
 struct HeldPlacement {
     WindowHandle window = 0;
-    std::int32_t x = 0, y = 0, cx = 0, cy = 0;
-    WindowRect leaves;  // the rectangle the placement will leave the window at
+    Placement placement;  // as the rules asked for it
+    WindowRect leaves;    // the rectangle the placement will leave the window at
 };
 
 class HeldPlacements {
@@ -52,11 +51,11 @@ private:
 };
 
 // The placement that centres the size a window was granted (granted, its rectangle
-// once the host made p) where the rules put the centre of the rectangle p asked for
+// once the desktop made p) where the rules put the centre of the rectangle p asked for
 // (its size below 0 taken as 0, as Windows takes it), split as the rules split a
 // growth: each edge pair moves by half the difference, halved toward zero, so an odd
 // pixel goes to the right or bottom when the window got larger and comes off there
-// when it got smaller. nullopt when the window got the size its host asked for
+// when it got smaller. nullopt when the window got the size its desktop asked for
 // (p.leaves's), which is then left where it is, or for a granted size that is no size
 // at all. Edges past the 32-bit range stop at its ends.
 inline std::optional<HeldPlacement> CentredOnGranted(const HeldPlacement& p,
@@ -66,17 +65,12 @@ inline std::optional<HeldPlacement> CentredOnGranted(const HeldPlacement& p,
     const std::int64_t gw = width(granted), gh = height(granted);
     if (gw == width(p.leaves) && gh == height(p.leaves)) return std::nullopt;
     if (gw <= 0 || gh <= 0) return std::nullopt;
-    const auto clamp = HeldToInt32;
-    const std::int64_t asked_w = std::max<std::int64_t>(p.cx, 0);
-    const std::int64_t asked_h = std::max<std::int64_t>(p.cy, 0);
-    HeldPlacement centred = p;
-    centred.x = clamp(p.x - (gw - asked_w) / 2);
-    centred.y = clamp(p.y - (gh - asked_h) / 2);
-    centred.cx = clamp(gw);
-    centred.cy = clamp(gh);
-    centred.leaves = {centred.x, centred.y, clamp(std::int64_t{centred.x} + centred.cx),
-                      clamp(std::int64_t{centred.y} + centred.cy)};
-    return centred;
+    const Placement& asked = p.placement;
+    const std::int64_t asked_w = std::max<std::int64_t>(asked.cx, 0);
+    const std::int64_t asked_h = std::max<std::int64_t>(asked.cy, 0);
+    const Placement centred{Clamped(asked.x - (gw - asked_w) / 2),
+                            Clamped(asked.y - (gh - asked_h) / 2), Clamped(gw), Clamped(gh)};
+    return HeldPlacement{p.window, centred, RectOf(centred)};
 }
 
 }  // namespace quindarvel

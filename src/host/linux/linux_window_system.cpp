@@ -1,14 +1,12 @@
-// The window half of the seam on Linux: the desktop is picked from a table on the
-// first window operation (so a run without a configuration file touches none) and
-// held for the run by one owner, which lets it go once, at exit. Each row decides from
-// its own environment whether its desktop is there, in the table's order: sway when
-// SWAYSOCK names a socket that answers; KDE Plasma's KWin when a Wayland session's bus
-// has org.kde.KWin; GNOME Shell when it has org.gnome.Shell; else the X display (an X11
-// session, or the Xwayland windows of another compositor). QUINDARVEL_DESKTOP names
-// one row to take instead. The held placements are made at the end of the run, or
-// before its report, so that a desktop failing then is reported as any failure is. The
-// error box goes to standard error, then to the session's notification service where
-// it has one, then to the first row that can show it.
+// The window half of the seam on Linux: the desktop is picked from the table
+// (desktop_table.h) on the first window operation (so a run without a configuration
+// file touches none) and held for the run by one owner, which lets it go once, at exit.
+// Each row decides from its own environment whether its desktop is there, in the
+// table's order; QUINDARVEL_DESKTOP names one row to take instead. The held placements
+// are made at the end of the run, or before its report, so that a desktop failing then
+// is reported as any failure is. The error box goes to standard error, then to the
+// session's notification service where it has one, then to the first row that can show
+// it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,21 +16,13 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "host/linux/desktop_host.h"
-#include "host/linux/gnome/gnome_desktop.h"
-#include "host/linux/kwin/kwin_desktop.h"
-#include "host/linux/notification.h"
-#include "host/linux/sway/sway_desktop.h"
-#include "host/linux/x11/x11_desktop.h"
+#include "base/spoken_list.h"
+#include "host/linux/desktop_table.h"
+#include "host/linux/services/notification.h"
 #include "host/window_operations.h"
 
 namespace quindarvel {
 namespace {
-
-// The desktops, in the order they are tried: a Wayland compositor before the X display
-// that may stand beside it.
-const DesktopRow* const kDesktops[] = {&sway::kDesktop, &kwin::kDesktop, &gnome::kDesktop,
-                                       &x11::kDesktop};
 
 bool Set(const char* name) {
     const char* value = std::getenv(name);
@@ -44,7 +34,7 @@ bool Set(const char* name) {
 // stands beside it; elsewhere, what the X11 row says.
 std::string NoDesktop() {
     const bool wayland_session = Set("WAYLAND_DISPLAY");
-    std::vector<std::string> compositors;
+    std::vector<std::string_view> compositors;
     std::string why;
     for (const DesktopRow* row : kDesktops) {
         const std::string absent = row->absent();
@@ -56,12 +46,8 @@ std::string NoDesktop() {
         if (why.empty()) why = absent;
     }
     if (why.empty()) {
-        why = "This Wayland desktop lets no program place another's windows (";
-        for (std::size_t i = 0; i < compositors.size(); ++i) {
-            if (i > 0) why += i + 1 == compositors.size() ? " and " : ", ";
-            why += compositors[i];
-        }
-        why += " do)";
+        why = "This Wayland desktop lets no program place another's windows (" +
+              SpokenList(compositors) + " do)";
     }
     return why + ", and there is no X display to work on";
 }
@@ -69,16 +55,16 @@ std::string NoDesktop() {
 // The row whose desktop was picked.
 const DesktopRow* picked_row = nullptr;
 
-std::unique_ptr<DesktopHost> Pick() {
+std::unique_ptr<Desktop> Pick() {
     if (const char* forced = std::getenv("QUINDARVEL_DESKTOP"); forced != nullptr && *forced) {
         std::string names;
         for (const DesktopRow* row : kDesktops) {
             names += names.empty() ? "" : ", ";
             names += row->name;
             if (std::strcmp(row->name, forced) != 0) continue;
-            if (std::unique_ptr<DesktopHost> host = row->connect()) {
+            if (std::unique_ptr<Desktop> desktop = row->connect()) {
                 picked_row = row;
-                return host;
+                return desktop;
             }
             const std::string absent = row->absent();
             RaiseFailure(FailureKind::EInOutError, "QUINDARVEL_DESKTOP names " +
@@ -91,16 +77,16 @@ std::unique_ptr<DesktopHost> Pick() {
                          std::string(forced) + "); it takes " + names);
     }
     for (const DesktopRow* row : kDesktops) {
-        if (std::unique_ptr<DesktopHost> host = row->connect()) {
+        if (std::unique_ptr<Desktop> desktop = row->connect()) {
             picked_row = row;
-            return host;
+            return desktop;
         }
     }
     RaiseFailure(FailureKind::EInOutError, NoDesktop());
 }
 
 // The run's desktop, from its pick to the end of the process.
-std::unique_ptr<DesktopHost> picked;
+std::unique_ptr<Desktop> picked;
 
 // The line the next report adds after its text: where in the configuration it lies.
 std::string report_detail;
@@ -109,7 +95,7 @@ std::string report_detail;
 // end of the run (FinishPlacements) or before its report (MessageBoxA).
 void EndDesktop() { picked.reset(); }
 
-DesktopHost& Desktop() {
+Desktop& Picked() {
     if (picked == nullptr) {
         picked = Pick();
         std::atexit(EndDesktop);
@@ -121,39 +107,38 @@ DesktopHost& Desktop() {
 
 namespace WindowSystem {
 
-void EnumWindows(EnumWindowsProc proc, void* context) { Desktop().EnumWindows(proc, context); }
+void EnumWindows(EnumWindowsProc proc, void* context) { Picked().EnumWindows(proc, context); }
 
 std::int32_t GetWindowTextLengthA(WindowHandle window) {
-    const std::string& title = Desktop().Title(window);
+    const std::string& title = Picked().Title(window);
     return static_cast<std::int32_t>(std::min<std::size_t>(title.size(), INT32_MAX - 1));
 }
 
 std::int32_t GetWindowTextA(WindowHandle window, char* buf, std::int32_t size) {
     if (size <= 0) return 0;
-    const std::string& title = Desktop().Title(window);
+    const std::string& title = Picked().Title(window);
     const std::size_t copied = std::min(title.size(), static_cast<std::size_t>(size) - 1);
     std::memcpy(buf, title.data(), copied);
     buf[copied] = '\0';
     return static_cast<std::int32_t>(copied);
 }
 
-void GetWindowRect(WindowHandle window, WindowRect* rect) { Desktop().GetWindowRect(window, rect); }
+void GetWindowRect(WindowHandle window, WindowRect* rect) { Picked().GetWindowRect(window, rect); }
 
-WindowStates GetWindowStates(WindowHandle window) { return Desktop().States(window); }
+WindowStates GetWindowStates(WindowHandle window) { return Picked().States(window); }
 
 std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index) {
     if (index != kGwlStyle) return 0;
-    return Desktop().Style(window);
+    return Picked().Style(window);
 }
 
-WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
-                              std::int32_t cy) {
-    return Desktop().RectAfterPlacement(window, x, y, cx, cy);
+WindowRect RectAfterPlacement(WindowHandle window, const Placement& placement) {
+    return Picked().RectAfterPlacement(window, placement);
 }
 
 void SetWindowPos(WindowHandle window, WindowHandle, std::int32_t x, std::int32_t y,
                   std::int32_t cx, std::int32_t cy, std::uint32_t) {
-    Desktop().SetWindowPos(window, x, y, cx, cy);
+    Picked().SetWindowPos(window, {x, y, cx, cy});
 }
 
 void MessageBoxA(WindowHandle, const char* text, const char* title, std::uint32_t) {
@@ -194,7 +179,7 @@ void SetReportDetail(const char* detail) {
 }
 
 const char* GetDesktopName() {
-    Desktop();
+    Picked();
     return picked_row->title;
 }
 

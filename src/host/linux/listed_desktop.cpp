@@ -14,65 +14,72 @@ constexpr auto kPlacing = std::chrono::seconds(1);
 
 }  // namespace
 
-void ListedDesktop::Take(const std::vector<ListedWindow>& windows) {
+std::vector<WindowHandle> ListedDesktop::Take(const std::vector<DesktopWindow>& windows) {
     windows_.clear();
-    for (const ListedWindow& w : windows) windows_[w.handle] = w;
+    std::vector<WindowHandle> order;
+    for (const DesktopWindow& w : windows) {
+        const auto [it, added] =
+            handles_.try_emplace(w.id, static_cast<WindowHandle>(handles_.size() + 1));
+        if (added) ids_.push_back(w.id);
+        windows_[it->second] = w;
+        order.push_back(it->second);
+    }
+    return order;
 }
 
-const ListedWindow* ListedDesktop::Find(WindowHandle window) const {
+const DesktopWindow* ListedDesktop::Find(WindowHandle window) const {
     const auto it = windows_.find(window);
     return it != windows_.end() ? &it->second : nullptr;
 }
 
 void ListedDesktop::EnumWindows(EnumWindowsProc proc, void* context) {
-    const std::vector<ListedWindow> windows = List();
-    Take(windows);
-    for (const ListedWindow& w : windows) {
-        if (!proc(w.handle, context)) break;
+    for (const WindowHandle window : Take(List())) {
+        if (!proc(window, context)) break;
     }
 }
 
 const std::string& ListedDesktop::Title(WindowHandle window) {
     static const std::string none;
-    const ListedWindow* w = Find(window);
+    const DesktopWindow* w = Find(window);
     return w != nullptr ? w->title : none;
 }
 
 void ListedDesktop::GetWindowRect(WindowHandle window, WindowRect* rect) {
-    const ListedWindow* w = Find(window);
+    const DesktopWindow* w = Find(window);
     if (w == nullptr) return;
     *rect = held_.Rect(window).value_or(w->outer);
 }
 
 std::int32_t ListedDesktop::Style(WindowHandle window) {
-    const ListedWindow* w = Find(window);
+    const DesktopWindow* w = Find(window);
     return w != nullptr ? static_cast<std::int32_t>(w->style) : 0;
 }
 
 WindowStates ListedDesktop::States(WindowHandle window) {
-    const ListedWindow* w = Find(window);
+    const DesktopWindow* w = Find(window);
     return w != nullptr ? w->states : WindowStates{};
 }
 
-WindowRect ListedDesktop::RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
-                                             std::int32_t cx, std::int32_t cy) {
-    const ListedWindow* w = Find(window);
-    if (w == nullptr) return HeldPlacementRect(x, y, cx, cy);
+WindowRect ListedDesktop::RectAfterPlacement(WindowHandle window, const Placement& placement) {
+    const DesktopWindow* w = Find(window);
     // A tiled window's size is the layout's: it is left as it is.
-    if (w->states.tiled) return held_.Rect(window).value_or(w->outer);
-    return Leaves(x, y, cx, cy);
+    if (w != nullptr && w->states.tiled) return held_.Rect(window).value_or(w->outer);
+    return RectOf(Bounded(placement, traits_.bounds));
 }
 
-void ListedDesktop::SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y,
-                                 std::int32_t cx, std::int32_t cy) {
-    const ListedWindow* w = Find(window);
+void ListedDesktop::SetWindowPos(WindowHandle window, const Placement& placement) {
+    const DesktopWindow* w = Find(window);
     if (w == nullptr || w->states.tiled) return;
-    held_.Hold({window, x, y, cx, cy, RectAfterPlacement(window, x, y, cx, cy)});
+    held_.Hold({window, placement, RectAfterPlacement(window, placement)});
 }
 
 std::unordered_map<WindowHandle, WindowRect> ListedDesktop::PlaceAndSettle(
     const std::vector<HeldPlacement>& held) {
-    std::vector<ListedWindow> reading = Place(held);
+    std::vector<IdPlacement> sent;
+    for (const HeldPlacement& p : held) {
+        sent.push_back({ids_.at(p.window - 1), Bounded(p.placement, traits_.bounds)});
+    }
+    std::vector<DesktopWindow> reading = Place(sent);
     const auto start = std::chrono::steady_clock::now();
     std::unordered_map<WindowHandle, WindowRect> last;
     auto still_since = start;
@@ -83,22 +90,22 @@ std::unordered_map<WindowHandle, WindowRect> ListedDesktop::PlaceAndSettle(
         std::unordered_map<WindowHandle, WindowRect> now;
         bool as_asked = true;
         for (const HeldPlacement& p : held) {
-            const ListedWindow* w = Find(p.window);
+            const DesktopWindow* w = Find(p.window);
             if (w == nullptr) continue;
             now[p.window] = w->outer;
             as_asked = as_asked && w->outer == p.leaves;
         }
-        if (settling_.asked_is_answered && as_asked) return now;
+        if (traits_.settling.asked_is_answered && as_asked) return now;
         const auto at = std::chrono::steady_clock::now();
         if (first || now != last) {
             last = std::move(now);
             still_since = at;
-        } else if (at - still_since >= settling_.still) {
+        } else if (at - still_since >= traits_.settling.still) {
             return last;
         }
         if (at - start >= kPlacing) return last;
         usleep(static_cast<useconds_t>(
-            std::chrono::duration_cast<std::chrono::microseconds>(settling_.pause).count()));
+            std::chrono::duration_cast<std::chrono::microseconds>(traits_.settling.pause).count()));
     }
 }
 

@@ -202,9 +202,8 @@ std::int32_t GetWindowLongA(WindowHandle window, std::int32_t index) {
     return user32().GetWindowLongA(ToHwnd(window), index);
 }
 
-WindowRect RectAfterPlacement(WindowHandle, std::int32_t x, std::int32_t y, std::int32_t cx,
-                              std::int32_t cy) {
-    return PlacedRect(x, y, cx, cy);
+WindowRect RectAfterPlacement(WindowHandle, const Placement& placement) {
+    return PlacedRect(placement);
 }
 
 // Windows holds a window to its program's limits too, but the window then keeps the
@@ -222,7 +221,7 @@ void SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x
         // Posted, the placement takes effect when the program runs again, after the
         // ones posted before it.
         flags |= SWP_ASYNCWINDOWPOS;
-        const WindowRect placed = RectAfterPlacement(window, x, y, cx, cy);
+        const WindowRect placed = PlacedRect({x, y, cx, cy});
         pending->asked = RECT{placed.left, placed.top, placed.right, placed.bottom};
     }
     user32().SetWindowPos(hwnd, ToHwnd(insert_after), x, y, cx, cy, flags);

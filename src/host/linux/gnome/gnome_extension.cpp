@@ -28,12 +28,6 @@ std::string Install(std::optional<int> major, std::string_view folder, bool forc
 
 }  // namespace
 
-WindowRect FrameFor(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
-    const std::int32_t left = std::clamp(x, -kMostCoordinate, kMostCoordinate);
-    const std::int32_t top = std::clamp(y, -kMostCoordinate, kMostCoordinate);
-    return {left, top, left + HeldSize(cx), top + HeldSize(cy)};
-}
-
 std::optional<int> ShellMajor(std::string_view version) {
     int major = 0;
     std::size_t digits = 0;

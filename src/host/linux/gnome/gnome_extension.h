@@ -1,6 +1,6 @@
-// What the GNOME host knows of quindarvel's GNOME Shell extension apart from any bus:
+// What the GNOME desktop knows of quindarvel's GNOME Shell extension apart from any bus:
 // its names, the frames it takes, the package for a Shell version, and what a run says
-// when the Shell runs without it. Pure: no sd-bus here (gnome_host.cpp talks to the
+// when the Shell runs without it. Pure: no sd-bus here (gnome_desktop.cpp talks to the
 // Shell).
 #pragma once
 
@@ -9,8 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/linux/edge_range.h"
-#include "host/seam_types.h"
+#include "host/linux/desktop_types.h"
 
 namespace quindarvel::gnome {
 
@@ -25,14 +24,10 @@ inline constexpr int kOldestShell = 43, kNewestShell = 51;
 inline constexpr std::uint32_t kMinimized = 1, kMaximized = 2, kFullScreen = 4, kHidden = 8;
 
 // The bounds the extension refuses a frame beyond (extension/body.js): coordinates far
-// past any screen, and sizes as every Linux desktop holds them (kMostSize).
+// past any screen, and sizes as every Linux desktop holds them. A frame is sent within
+// them, so that a run never meets the refusal.
 inline constexpr std::int32_t kMostCoordinate = 100000;
-
-// The frame the extension is sent for a placement asked for at (x, y), cx by cy, as an
-// outer rectangle: each coordinate held to ±kMostCoordinate, and each size as
-// HeldSize holds it, so that a run never meets the refusal; what the placement leaves
-// too.
-WindowRect FrameFor(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy);
+inline constexpr PlacementBounds kFrameBounds{-kMostCoordinate, kMostCoordinate, kMostSize};
 
 // The major version in org.gnome.Shell's ShellVersion ("43.9", "48.7", "49.beta");
 // nullopt where it starts with no number.

@@ -1,11 +1,132 @@
-// KWin's row: a Wayland session whose bus has KWin's name.
+// KWin's bus work, through sd-bus, and its row in the table of desktops (there when a
+// Wayland session's bus has org.kde.KWin; no error box of its own). The version KWin tells in its
+// support information says which scripting API the scripts are written for. A script is written to
+// a private folder, loaded with org.kde.kwin.Scripting.loadScript under a name of the run's own,
+// run through its object, and unloaded once its report has come; the report is a call to
+// quindarvel's own object, taken only from the connection that owns org.kde.KWin. Every wait is
+// bounded: a KWin that stops answering ends the run with a report.
 #include "host/linux/kwin/kwin_desktop.h"
 
-#include "host/linux/kwin/kwin_host.h"
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "host/linux/desktop_table.h"
+#include "host/linux/services/session_bus.h"
 
 namespace quindarvel::kwin {
+namespace {
 
-const DesktopRow kDesktop = {"kwin",         "KDE Plasma", true,   ConnectInWaylandSession<Host>,
-                             NothingMissing, nullptr,      nullptr};
+constexpr const char* kKWin = "org.kde.KWin";
+// A window shows a rectangle once its program has taken it; KWin takes any frame.
+constexpr ListedTraits kTraits{"KWin", kShownOnceTaken, {}};
+
+std::string kwin_owner;  // the unique name of the connection that owns org.kde.KWin
+
+// The bus callback for quindarvel's own object: a script's report.
+int OnReport(sd_bus_message* message, void* report, sd_bus_error*) {
+    if (!sd_bus_message_is_method_call(message, kReportInterface, kReportMethod)) return 0;
+    const char* sender = sd_bus_message_get_sender(message);
+    const char* text = nullptr;
+    if (sender == nullptr || kwin_owner != sender || sd_bus_message_read(message, "s", &text) < 0 ||
+        text == nullptr) {
+        return sd_bus_reply_method_errorf(message, SD_BUS_ERROR_ACCESS_DENIED, "not from KWin");
+    }
+    auto* r = static_cast<ScriptReport*>(report);
+    r->text = text;
+    r->arrived = true;
+    return sd_bus_reply_method_return(message, "");
+}
+
+}  // namespace
+
+std::unique_ptr<KWinDesktop> KWinDesktop::Connect() {
+    sd_bus* bus = bus::OpenWithShell({kKWin, "KWin", "KDE", "Plasma"}, kPatience, &kwin_owner);
+    if (bus == nullptr) return nullptr;
+    // The version is near the top of a text of some kilobytes.
+    const auto support =
+        bus::CallForText(bus, kKWin, "/KWin", "org.kde.KWin", "supportInformation", 64 * 1024);
+    const std::optional<Api> api = support ? ApiOf(*support) : std::nullopt;
+    if (!api) {
+        sd_bus_flush_close_unref(bus);
+        quindarvel::Unanswered(
+            kTraits.speaker,
+            "say a version whose scripts quindarvel writes (org.kde.KWin.supportInformation "
+            "names no KWin 5 or later)");
+    }
+    return std::unique_ptr<KWinDesktop>(new KWinDesktop(bus, *api));
+}
+
+KWinDesktop::KWinDesktop(sd_bus* bus, Api api) : ListedDesktop(kTraits), bus_(bus), api_(api) {
+    const char* unique = nullptr;
+    if (sd_bus_get_unique_name(bus_, &unique) >= 0 && unique != nullptr) service_ = unique;
+    sd_bus_add_object(bus_, nullptr, kReportPath, OnReport, &report_);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string pattern = std::string(runtime != nullptr && *runtime != '\0' ? runtime : "/tmp") +
+                          "/quindarvel-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
+}
+
+KWinDesktop::~KWinDesktop() {
+    if (!folder_.empty()) rmdir(folder_.c_str());
+    sd_bus_flush_close_unref(bus_);
+}
+
+std::vector<DesktopWindow> KWinDesktop::Run(const std::string& script) {
+    if (folder_.empty()) Unanswered("get a script: no folder could be made for it");
+    const int number = scripts_run_++;
+    const std::string path = folder_ + "/" + std::to_string(number) + ".js";
+    const std::string name =
+        "quindarvel-" + std::to_string(getpid()) + "-" + std::to_string(number);
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        const bool written = std::fwrite(script.data(), 1, script.size(), file) == script.size();
+        if (std::fclose(file) != 0 || !written) Unanswered("get a script: it could not be written");
+    } else {
+        Unanswered("get a script: it could not be written");
+    }
+    report_.arrived = false;
+    std::int32_t id = -1;
+    bool ran = bus::Call(bus_, kKWin, "/Scripting", "org.kde.kwin.Scripting", "loadScript", "ss",
+                         &id, path.c_str(), name.c_str()) &&
+               id >= 0;
+    if (ran) {
+        ran = bus::Call(bus_, kKWin, ScriptObject(api_, id), "org.kde.kwin.Script", "run", "",
+                        nullptr);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (ran && !report_.arrived) {
+        const int r = sd_bus_process(bus_, nullptr);
+        if (r < 0) break;
+        if (r > 0) continue;
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) break;
+        sd_bus_wait(bus_, std::chrono::duration_cast<std::chrono::microseconds>(left).count());
+    }
+    bus::Call(bus_, kKWin, "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s", nullptr,
+              name.c_str());
+    std::remove(path.c_str());
+    if (!ran) Unanswered("run quindarvel's script (org.kde.kwin.Scripting)");
+    if (!report_.arrived) Unanswered("report back from quindarvel's script in time");
+    auto windows = ReadReport(report_.text);
+    if (!windows) Unanswered("report the windows in a form quindarvel reads");
+    return std::move(*windows);
+}
+
+std::vector<DesktopWindow> KWinDesktop::List() { return Run(ListScript(api_, service_)); }
+
+// KWin gives a window the frame geometry a script sets, as it is set; the script reports
+// the windows once it has set them.
+std::vector<DesktopWindow> KWinDesktop::Place(const std::vector<IdPlacement>& placements) {
+    return Run(PlaceScript(api_, service_, placements));
+}
+
+const DesktopRow kRow = {"kwin",         "KDE Plasma", true,   ConnectInWaylandSession<KWinDesktop>,
+                         NothingMissing, nullptr,      nullptr};
 
 }  // namespace quindarvel::kwin

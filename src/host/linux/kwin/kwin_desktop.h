@@ -1,11 +1,51 @@
-// KWin's row in the table of Linux desktops.
+// KWin (KDE Plasma on Wayland): KWin runs small scripts of quindarvel's, loaded over
+// the session bus, which read the windows and set frame geometries and report back by
+// calling a method exported on quindarvel's own bus connection. A listed desktop:
+// placements are held until the end of the run, then made by one script (a script
+// costs a round trip of milliseconds), and waited for, as listed_desktop.h says.
 #pragma once
 
-#include "host/linux/desktop_host.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/linux/kwin/kwin_script.h"
+#include "host/linux/listed_desktop.h"
+
+struct sd_bus;
 
 namespace quindarvel::kwin {
 
-// There when a Wayland session's bus has org.kde.KWin; no error box of its own.
-extern const DesktopRow kDesktop;
+// What the last script reported.
+struct ScriptReport {
+    std::string text;
+    bool arrived = false;
+};
+
+class KWinDesktop final : public ListedDesktop {
+public:
+    // KWin, connected, or nullptr when the session bus has no org.kde.KWin (or
+    // there is no bus); raises a Failure when the bus doesn't answer whether it has,
+    // when a Plasma session's KWin doesn't appear on it within the patience, or when
+    // KWin doesn't say a version whose scripting API quindarvel speaks.
+    static std::unique_ptr<KWinDesktop> Connect();
+
+    ~KWinDesktop() override;
+
+private:
+    KWinDesktop(sd_bus* bus, Api api);
+    std::vector<DesktopWindow> List() override;
+    std::vector<DesktopWindow> Place(const std::vector<IdPlacement>& placements) override;
+    // Has KWin run the script and returns the windows it reported; raises a Failure
+    // when KWin doesn't.
+    std::vector<DesktopWindow> Run(const std::string& script);
+
+    sd_bus* bus_;
+    std::string service_;  // quindarvel's unique name on the bus
+    std::string folder_;   // where script files are written for KWin to read
+    int scripts_run_ = 0;
+    Api api_;              // as KWin's version says
+    ScriptReport report_;  // filled in by the bus callback
+};
 
 }  // namespace quindarvel::kwin

@@ -16,8 +16,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "host/linux/edge_range.h"
-#include "host/linux/json_bytes.h"
+#include "host/linux/services/json_bytes.h"
 
 namespace quindarvel::kwin {
 namespace {
@@ -138,14 +137,12 @@ std::string ListScript(Api api, std::string_view service) {
 }
 
 std::string PlaceScript(Api api, std::string_view service,
-                        const std::vector<Placement>& placements) {
+                        const std::vector<IdPlacement>& placements) {
     std::string geometries;
-    for (const Placement& p : placements) {
-        // Sizes as the host predicts them (ListedDesktop::Leaves): never below a pixel,
-        // never beyond what an Xwayland window can hold.
-        geometries += "    " + Literal(p.id) + ": {x: " + std::to_string(p.x) +
-                      ", y: " + std::to_string(p.y) + ", width: " + std::to_string(HeldSize(p.cx)) +
-                      ", height: " + std::to_string(HeldSize(p.cy)) + "},\n";
+    for (const auto& [id, p] : placements) {
+        geometries += "    " + Literal(id) + ": {x: " + std::to_string(p.x) +
+                      ", y: " + std::to_string(p.y) + ", width: " + std::to_string(p.cx) +
+                      ", height: " + std::to_string(p.cy) + "},\n";
     }
     return Listing(api) + "var quindarvelPlaced = {\n" + geometries + "};\n" +
            R"js((function () {
@@ -161,25 +158,24 @@ std::string PlaceScript(Api api, std::string_view service,
            Literal(service) + ");\n";
 }
 
-std::optional<std::vector<Window>> ReadReport(std::string_view text) {
+std::optional<std::vector<DesktopWindow>> ReadReport(std::string_view text) {
     const std::optional<json> report = ReadJsonBytes(text);
     if (!report || !report->is_array()) return std::nullopt;
-    std::vector<Window> windows;
+    std::vector<DesktopWindow> windows;
     for (const json& item : *report) {
         if (!item.is_object()) continue;
         const auto id = item.find("id");
         if (id == item.end() || !id->is_string()) continue;
-        Window w;
-        w.id = id->get<std::string>();
+        DesktopWindow w{id->get<std::string>(), "", {}, 0, {}};
         if (const auto title = item.find("title"); title != item.end() && title->is_string()) {
             w.title = title->get<std::string>();
         }
         const double x = Coordinate(item, "x"), y = Coordinate(item, "y");
         w.outer = {Pixel(x), Pixel(y), Pixel(x + Coordinate(item, "width")),
                    Pixel(y + Coordinate(item, "height"))};
-        w.minimized = Flag(item, "minimized");
-        w.maximized = Flag(item, "maximized");
-        w.fullscreen = Flag(item, "fullscreen");
+        w.style = Flag(item, "minimized") ? kWsMinimize : kWsVisible;
+        if (Flag(item, "maximized")) w.style |= kWsMaximize;
+        w.states = {false, Flag(item, "fullscreen"), true, true};
         windows.push_back(std::move(w));
     }
     return windows;

@@ -1,5 +1,5 @@
-// The scripts the KWin host has KWin run, and the reading of what they report back:
-// pure functions over text and plain records, no D-Bus here (kwin_host.cpp holds that).
+// The scripts quindarvel has KWin run, and the reading of what they report back:
+// pure functions over text and plain records, no D-Bus here (kwin_desktop.cpp holds that).
 // Each script ends by calling the method kReportMethod of interface kReportInterface
 // at path kReportPath on the caller's own bus connection, with one JSON string.
 #pragma once
@@ -10,22 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "host/seam_types.h"
+#include "host/linux/desktop_types.h"
 
 namespace quindarvel::kwin {
 
 inline constexpr const char* kReportPath = "/quindarvel";
 inline constexpr const char* kReportInterface = "org.quindarvel.Report";
 inline constexpr const char* kReportMethod = "Report";
-
-struct Window {
-    std::string id;     // KWin's internal id, a UUID
-    std::string title;  // the bytes KWin sent (UTF-8 from KWin itself)
-    WindowRect outer;   // the frame geometry: the frame users see, title bar included
-    bool minimized = false;
-    bool maximized = false;  // filling the area KWin maximizes windows to
-    bool fullscreen = false;
-};
 
 // The scripting API of the KWin a script is written for. KWin 5's lists windows by
 // workspace.clientList() and orders them by each one's stackingOrder, and keeps a loaded
@@ -46,19 +37,17 @@ std::string ScriptObject(Api api, std::int32_t id);
 // name to report to.
 std::string ListScript(Api api, std::string_view service);
 
-// A frame geometry (x, y, cx, cy) for the window with this id.
-struct Placement {
-    std::string id;
-    std::int32_t x = 0, y = 0, cx = 0, cy = 0;
-};
-
-// Gives each window its frame geometry, then reports the windows as ListScript does,
-// so that the caller sees at once what KWin made of them.
+// Gives each window, named by KWin's internal id, its frame geometry, then reports the
+// windows as ListScript does, so that the caller sees at once what KWin made of them.
 std::string PlaceScript(Api api, std::string_view service,
-                        const std::vector<Placement>& placements);
+                        const std::vector<IdPlacement>& placements);
 
 // The windows a script reported, in its order, an item that is not a window passed
-// over; nullopt for a report that is not a JSON array.
-std::optional<std::vector<Window>> ReadReport(std::string_view json);
+// over; nullopt for a report that is not a JSON array. A window's id is KWin's internal
+// id (a UUID), its title the bytes KWin sent (UTF-8 from KWin itself), its outer
+// rectangle the frame geometry, title bar included; maximized where it fills the area
+// KWin maximizes windows to. Every window's size may be bounded by its program (a
+// terminal's cells too), and a placement takes it out of maximized or full screen.
+std::optional<std::vector<DesktopWindow>> ReadReport(std::string_view json);
 
 }  // namespace quindarvel::kwin

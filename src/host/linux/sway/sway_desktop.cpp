@@ -1,13 +1,111 @@
-// sway's row: SWAYSOCK decides, and names the cause where sway isn't reached.
+// sway's socket and its windows, and its row in the table of desktops: SWAYSOCK
+// decides, and names the cause where sway isn't reached; no error box of its own. One request at a
+// time on SWAYSOCK (the exchange itself is sway_ipc.h's), each bounded by kPatience as a whole: a
+// sway that stops answering, answers too slowly or sends more than any tree ends the run with a
+// report rather than hanging it. A socket that takes the connection is sway's: from
+// then on, nothing it does or fails to do makes the run fall back to another desktop.
 #include "host/linux/sway/sway_desktop.h"
 
-#include <cstdlib>
-#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
-#include "host/linux/session_env.h"
-#include "host/linux/sway/sway_host.h"
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "base/failure.h"
+#include "host/linux/desktop_table.h"
+#include "host/linux/services/session_env.h"
+#include "host/linux/sway/sway_ipc.h"
+#include "host/linux/sway/sway_tree.h"
 
 namespace quindarvel::sway {
+namespace {
+
+constexpr std::uint32_t kRunCommand = 0, kGetTree = 4, kGetVersion = 7;
+// sway shows a rectangle asked for before the program has answered it, so only a while
+// without change says the answer is in.
+constexpr ListedTraits kTraits{
+    "sway", {std::chrono::milliseconds(100), false, std::chrono::milliseconds(5)}, {}};
+
+// The run's report for an exchange that failed.
+[[noreturn]] void Failed(Exchange failed, std::uint32_t claimed) {
+    std::string why;
+    switch (failed) {
+        case Exchange::kTimedOut:
+            why = " within " + std::to_string(kPatience.count()) + " seconds";
+            break;
+        case Exchange::kTooLong:
+            why = ": it claimed a reply of " + std::to_string(claimed) +
+                  " bytes, more than any desktop's windows take";
+            break;
+        case Exchange::kNotSway:
+            why = ": what came back is not a reply of sway's";
+            break;
+        default:
+            RaiseFailure(FailureKind::EInOutError,
+                         "sway stopped answering on its socket (SWAYSOCK)");
+    }
+    Unanswered(kTraits.speaker, "answer on its socket (SWAYSOCK)" + why);
+}
+
+}  // namespace
+
+std::unique_ptr<SwayDesktop> SwayDesktop::Connect() {
+    const char* path = std::getenv("SWAYSOCK");
+    sockaddr_un address{};
+    if (path == nullptr || std::strlen(path) >= sizeof address.sun_path) return nullptr;
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    // Bounds the connect itself, should sway's backlog be full.
+    const timeval patience{kPatience.count(), 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+    // No socket there, or nobody listening on it (a sway that has gone): not sway.
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::unique_ptr<SwayDesktop> sway(new SwayDesktop(fd));
+    // A sway still starting (a session signing in) is waited for, within the patience.
+    std::string version;
+    sway->Ask(kGetVersion, "", &version);
+    return sway;
+}
+
+SwayDesktop::SwayDesktop(int socket) : ListedDesktop(kTraits), socket_(socket) {}
+
+SwayDesktop::~SwayDesktop() { close(socket_); }
+
+void SwayDesktop::Ask(std::uint32_t type, const std::string& payload, std::string* reply) {
+    std::uint32_t claimed = 0;
+    const Exchange result = sway::Ask(socket_, type, payload, reply, kPatience, &claimed);
+    if (result != Exchange::kAnswered) Failed(result, claimed);
+}
+
+std::vector<DesktopWindow> SwayDesktop::List() {
+    std::string tree;
+    Ask(kGetTree, "", &tree);
+    return WindowsTopDown(tree);
+}
+
+// All in one request, each command naming its window; one that fails (its window went
+// meanwhile) leaves the others done. sway's answer says nothing of the windows.
+std::vector<DesktopWindow> SwayDesktop::Place(const std::vector<IdPlacement>& placements) {
+    std::string commands;
+    for (const IdPlacement& p : placements) {
+        if (!commands.empty()) commands += "; ";
+        commands += PlaceCommand(p);
+    }
+    if (commands.empty()) return {};
+    std::string reply;
+    Ask(kRunCommand, commands, &reply);
+    return {};
+}
+
 namespace {
 
 const char* Socket() {
@@ -15,9 +113,9 @@ const char* Socket() {
     return path != nullptr && *path != '\0' ? path : nullptr;
 }
 
-std::unique_ptr<DesktopHost> Connect() {
+std::unique_ptr<Desktop> Connect() {
     if (Socket() == nullptr) return nullptr;
-    return Host::Connect();
+    return SwayDesktop::Connect();
 }
 
 // Under sway the cause is its socket's variable, not the desktop.
@@ -32,6 +130,6 @@ std::string Absent() {
 
 }  // namespace
 
-const DesktopRow kDesktop = {"sway", "sway", true, Connect, Absent, nullptr, nullptr};
+const DesktopRow kRow = {"sway", "sway", true, Connect, Absent, nullptr, nullptr};
 
 }  // namespace quindarvel::sway

@@ -2,7 +2,7 @@
 // length and the message type as native 32-bit integers, then the payload) and its
 // reply, read in full. The peer is untrusted: the whole exchange, not each read, is
 // bounded in time, and a reply's claimed length is bounded before a byte of it is
-// held. No host state here: sway_host.cpp owns the socket and says what a failed
+// held. No desktop state here: sway_desktop.cpp owns the socket and says what a failed
 // exchange means for the run.
 #pragma once
 

@@ -13,8 +13,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "host/linux/edge_range.h"
-#include "host/linux/json_bytes.h"
+#include "host/linux/services/json_bytes.h"
 
 namespace quindarvel::sway {
 namespace {
@@ -37,11 +36,11 @@ const json& Children(const json& node, const char* key) {
     return it != node.end() && it->is_array() ? *it : none;
 }
 
-std::optional<Window> AsWindow(const json& node, bool floating) {
+// A window's id is its container's, which commands name it by, in decimal.
+std::optional<DesktopWindow> AsWindow(const json& node, bool floating) {
     const std::int64_t id = Number(node, "id");
     if (id <= 0 || id > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-    Window w;
-    w.id = static_cast<std::uint32_t>(id);
+    DesktopWindow w{std::to_string(id), "", {}, 0, {}};
     if (const auto name = node.find("name"); name != node.end() && name->is_string()) {
         w.title = name->get<std::string>();
     }
@@ -49,18 +48,20 @@ std::optional<Window> AsWindow(const json& node, bool floating) {
     const json& deco = node.contains("deco_rect") ? node["deco_rect"] : json::object();
     const std::int64_t bar = Number(deco, "height");
     const std::int64_t x = Number(rect, "x"), y = Number(rect, "y") - bar;
-    w.outer = {HeldToInt32(x), HeldToInt32(y), HeldToInt32(x + Number(rect, "width")),
-               HeldToInt32(y + bar + Number(rect, "height"))};
-    w.floating = floating;
+    w.outer = {Clamped(x), Clamped(y), Clamped(x + Number(rect, "width")),
+               Clamped(y + bar + Number(rect, "height"))};
     const auto visible = node.find("visible");
-    w.visible = visible != node.end() && visible->is_boolean() && visible->get<bool>();
-    w.fullscreen = Number(node, "fullscreen_mode") != 0;
+    if (visible != node.end() && visible->is_boolean() && visible->get<bool>())
+        w.style = kWsVisible;
+    // Only a floating window can be placed; its size is held to its program's limits and
+    // sway's own.
+    w.states = {!floating, Number(node, "fullscreen_mode") != 0, floating, false};
     return w;
 }
 
 // The leaves below node, in the tree's order; all of them tiled, or floating when node
 // is itself a floating window.
-void Leaves(const json& node, bool floating, std::vector<Window>& out) {
+void Leaves(const json& node, bool floating, std::vector<DesktopWindow>& out) {
     const json& nodes = Children(node, "nodes");
     if (nodes.empty()) {
         if (auto w = AsWindow(node, floating)) out.push_back(std::move(*w));
@@ -72,17 +73,17 @@ void Leaves(const json& node, bool floating, std::vector<Window>& out) {
 // sway calls a window visible only where it can be seen: on a workspace shown now, and
 // not covered by a full-screen window or by another tab. A workspace with any window
 // sway calls visible is shown, and all of its windows with it.
-void Workspace(const json& workspace, std::vector<Window>& out) {
+void Workspace(const json& workspace, std::vector<DesktopWindow>& out) {
     const std::size_t first = out.size();
     const json& floating = Children(workspace, "floating_nodes");
     for (auto it = floating.rbegin(); it != floating.rend(); ++it) Leaves(*it, true, out);
     for (const json& child : Children(workspace, "nodes")) Leaves(child, false, out);
     const bool shown = std::any_of(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                                   [](const Window& w) { return w.visible; });
-    for (std::size_t i = first; i < out.size(); ++i) out[i].visible = shown;
+                                   [](const DesktopWindow& w) { return w.style != 0; });
+    for (std::size_t i = first; i < out.size(); ++i) out[i].style = shown ? kWsVisible : 0;
 }
 
-void Walk(const json& node, std::vector<Window>& out) {
+void Walk(const json& node, std::vector<DesktopWindow>& out) {
     const auto type = node.find("type");
     if (type != node.end() && *type == "workspace") {
         Workspace(node, out);
@@ -98,26 +99,18 @@ void Walk(const json& node, std::vector<Window>& out) {
 
 }  // namespace
 
-std::vector<Window> WindowsTopDown(std::string_view tree_json) {
+std::vector<DesktopWindow> WindowsTopDown(std::string_view tree_json) {
     const std::optional<json> tree = ReadJsonBytes(tree_json);
-    std::vector<Window> out;
+    std::vector<DesktopWindow> out;
     if (tree && tree->is_object()) Walk(*tree, out);
     return out;
 }
 
-std::string PlaceCommand(std::uint32_t id, std::int32_t x, std::int32_t y, std::int32_t cx,
-                         std::int32_t cy) {
-    // sway reads a size of 0 as "leave this one as it is"; the smallest size is asked
-    // for instead, and sway's minimum for floating windows applies.
-    cx = HeldSize(cx);
-    cy = HeldSize(cy);
-    return "[con_id=" + std::to_string(id) + "] resize set width " + std::to_string(cx) +
-           " px height " + std::to_string(cy) + " px, move absolute position " + std::to_string(x) +
-           " px " + std::to_string(y) + " px";
-}
-
-WindowRect PlacedOuter(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
-    return HeldPlacementRect(x, y, cx, cy);
+std::string PlaceCommand(const IdPlacement& sent) {
+    const Placement& p = sent.placement;
+    return "[con_id=" + sent.id + "] resize set width " + std::to_string(p.cx) + " px height " +
+           std::to_string(p.cy) + " px, move absolute position " + std::to_string(p.x) + " px " +
+           std::to_string(p.y) + " px";
 }
 
 }  // namespace quindarvel::sway

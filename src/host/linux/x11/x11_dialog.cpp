@@ -1,4 +1,4 @@
-// The X11 host's error box: a small dialog of its own, drawn with core requests and
+// The X11 desktop's error box: a small dialog of its own, drawn with core requests and
 // the server's "fixed" font, with an OK button; it returns once OK, Enter or Escape
 // is pressed or the dialog is closed.
 #include "host/linux/x11/x11_dialog.h"

@@ -1,4 +1,4 @@
-// The X11 host's "Application Error" box, drawn on the display by the host itself.
+// The X11 desktop's "Application Error" box, drawn on the display by quindarvel itself.
 #pragma once
 
 #include "host/linux/x11/x11_display.h"

@@ -262,4 +262,10 @@ std::vector<xcb_window_t> PropertyWindows(xcb_get_property_reply_t* reply) {
     return windows;
 }
 
+SizeHints PropertySizeHints(xcb_get_property_reply_t* reply) {
+    if (reply == nullptr || reply->format != 32) return {};
+    return ReadSizeHints(static_cast<const std::uint32_t*>(xcb_get_property_value(reply)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply)) / 4);
+}
+
 }  // namespace quindarvel::x11

@@ -1,7 +1,7 @@
-// The X11 host's connection to the display and the atoms it uses, interned once, with
+// X11's connection to the display and the atoms it uses, interned once, with
 // small helpers for replies and properties. Shared by the enumeration, the placement,
 // the window states and the error dialog, which know nothing else of one another.
-// When the connection is opened is the host's business (x11_host.h).
+// When the connection is opened is the desktop's business (x11_desktop.h).
 #pragma once
 
 #include <xcb/xcb.h>
@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "host/linux/desktop.h"
+#include "host/linux/x11/x11_request.h"
 
 namespace quindarvel::x11 {
 
@@ -52,9 +55,8 @@ struct Display {
     bool tiling = false;
 };
 
-// How long the X server is given to set up a connection and to answer each request: X
-// itself waits for ever, and a server stopped or lost must not hold the run.
-inline constexpr std::chrono::seconds kPatience{5};
+// The X server is given kPatience (desktop.h) to set up a connection and to answer each
+// request: X itself waits for ever, and a server stopped or lost must not hold the run.
 
 // A connection to the display DISPLAY names, as xcb_connect makes it (one with an error
 // where nothing listens there); raises an EInOutError when the server doesn't set it up
@@ -105,5 +107,8 @@ std::string PropertyBytes(xcb_get_property_reply_t* reply);
 
 // A property's value as a list of windows (format 32); empty when it is missing.
 std::vector<xcb_window_t> PropertyWindows(xcb_get_property_reply_t* reply);
+
+// A WM_NORMAL_HINTS value as the sizes its program states; none when it is missing.
+SizeHints PropertySizeHints(xcb_get_property_reply_t* reply);
 
 }  // namespace quindarvel::x11

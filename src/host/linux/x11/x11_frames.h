@@ -1,7 +1,7 @@
-// What the X11 host knows of the frame around each client, as plain data handed from
+// What the X11 desktop knows of the frame around each client, as plain data handed from
 // the enumeration (which finds the frame window) to the rectangle reading (which
 // measures what lies around the client) to the placement (which takes exactly that
-// off again). Kept by the host for the run; no XCB calls here.
+// off again). Kept by the desktop for the run; no XCB calls here.
 #pragma once
 
 #include <xcb/xcb.h>

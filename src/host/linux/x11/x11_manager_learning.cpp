@@ -5,14 +5,12 @@
 
 #include <algorithm>
 
+#include "host/linux/x11/x11_request.h"
+
 namespace quindarvel::x11 {
 namespace {
 
 constexpr std::int64_t kMaxOffset = 65535;
-
-std::int32_t HeldTo16Bits(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -32768, 32767));
-}
 
 // The offset moved by how far the frame missed. A landing is held to ±2^40 first (a
 // reading is 16-bit positions less a manager's extents, far inside that), so the sum
@@ -33,8 +31,8 @@ void ManagerLearning::Begin(bool manager_lists_moveresize) {
 ManagerLearning::Ask ManagerLearning::Request(std::int32_t x, std::int32_t y) const {
     Ask ask;
     ask.way = UsesMoveResize() ? Way::kMoveResize : Way::kConfigure;
-    ask.x = HeldTo16Bits(x + offset_x_);
-    ask.y = HeldTo16Bits(y + offset_y_);
+    ask.x = XPosition(x + offset_x_);
+    ask.y = XPosition(y + offset_y_);
     ask.watched = !slow_manager_;
     if (ask.watched) {
         const bool confident = ask.way == Way::kMoveResize || offset_confirmed_;

@@ -1,4 +1,4 @@
-// What placing windows teaches the X11 host about the running window manager over a
+// What placing windows teaches the X11 desktop about the running window manager over a
 // run, and the decisions drawn from it: which kind of request to make, where to ask
 // for a frame's corner, whether and how long to wait for the manager, and whether a
 // placement is asked for once more. Plain numbers in, decisions out: the requests, the

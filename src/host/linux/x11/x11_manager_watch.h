@@ -1,5 +1,5 @@
 // Watching a window manager do a placement request for one client, from a second
-// connection of the run's own, so that the events of the host's connection are left
+// connection of the run's own, so that the events of the desktop's connection are left
 // to their readers. Knows nothing of what was asked for beyond the sizes handed in.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The X11 host's rectangles and placements. A window's outer rectangle is the frame
+// The X11 desktop's rectangles and placements. A window's outer rectangle is the frame
 // users see: its own rectangle, border included, grown by the frame extents a window
 // manager announces (_NET_FRAME_EXTENTS), whether or not it framed the window; where
 // none are announced, the frame the manager put it in; unframed, the window itself.
@@ -18,14 +18,8 @@
 #include <chrono>
 #include <optional>
 
-#include "host/linux/edge_range.h"
-
 namespace quindarvel::x11 {
 namespace {
-
-std::int32_t Clamp(std::int64_t value, std::int64_t low, std::int64_t high) {
-    return static_cast<std::int32_t>(std::clamp(value, low, high));
-}
 
 struct Outer {
     std::int32_t x = 0, y = 0, width = 0, height = 0;
@@ -58,10 +52,9 @@ Outer ReadOuter(Display& d, xcb_window_t window) { return TakeOuter(d, AskOuter(
 
 void Configure(Display& d, xcb_window_t window, std::int32_t x, std::int32_t y, std::int32_t width,
                std::int32_t height) {
-    const std::uint32_t values[] = {static_cast<std::uint32_t>(Clamp(x, -32768, 32767)),
-                                    static_cast<std::uint32_t>(Clamp(y, -32768, 32767)),
-                                    static_cast<std::uint32_t>(width),
-                                    static_cast<std::uint32_t>(height)};
+    const std::uint32_t values[] = {
+        static_cast<std::uint32_t>(XPosition(x)), static_cast<std::uint32_t>(XPosition(y)),
+        static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
     xcb_configure_window(d.connection, window,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,
@@ -79,8 +72,8 @@ void MoveResize(Display& d, xcb_window_t window, std::int32_t x, std::int32_t y,
     message.window = window;
     message.type = d.atoms[kMoveResizeWindow];
     message.data.data32[0] = 1 | (0xFu << 8) | (2u << 12);
-    message.data.data32[1] = static_cast<std::uint32_t>(Clamp(x, -32768, 32767));
-    message.data.data32[2] = static_cast<std::uint32_t>(Clamp(y, -32768, 32767));
+    message.data.data32[1] = static_cast<std::uint32_t>(XPosition(x));
+    message.data.data32[2] = static_cast<std::uint32_t>(XPosition(y));
     message.data.data32[3] = static_cast<std::uint32_t>(width);
     message.data.data32[4] = static_cast<std::uint32_t>(height);
     xcb_send_event(d.connection, 0, d.root,
@@ -171,9 +164,7 @@ void FramePlacement::ReadRect(Display& d, Frames& frames, xcb_window_t window, W
             const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.reply));
             // Held to 16 bits, as everything X measures is, so that no sum below can
             // overflow whatever a manager announces.
-            const auto extent = [e](int i) {
-                return Clamp(static_cast<std::int32_t>(e[i]), -32768, 32767);
-            };
+            const auto extent = [e](int i) { return XPosition(static_cast<std::int32_t>(e[i])); };
             const std::int32_t left = extent(0), right = extent(1), top = extent(2),
                                bottom = extent(3);
             o = {own.x - left, own.y - top, own.width + left + right, own.height + top + bottom,
@@ -185,11 +176,7 @@ void FramePlacement::ReadRect(Display& d, Frames& frames, xcb_window_t window, W
     }
     Owned hints(Await<xcb_get_property_reply_t>(c, hints_cookie));
     if (!o.ok || !frame.ok || !client) return;  // the window is gone
-    if (hints && hints->format == 32) {
-        measure.hints =
-            ReadSizeHints(static_cast<const std::uint32_t*>(xcb_get_property_value(hints.reply)),
-                          static_cast<std::size_t>(xcb_get_property_value_length(hints.reply)) / 4);
-    }
+    measure.hints = PropertySizeHints(hints.reply);
     measure.rect = {o.x, o.y, o.x + o.width, o.y + o.height};
     measure.deco_width = o.width - client->width;
     measure.deco_height = o.height - client->height;
@@ -200,17 +187,17 @@ void FramePlacement::ReadRect(Display& d, Frames& frames, xcb_window_t window, W
     *rect = asked != asked_.end() ? asked->second : measure.rect;
 }
 
-WindowRect FramePlacement::Predict(const Frames& frames, xcb_window_t window, std::int32_t x,
-                                   std::int32_t y, std::int32_t cx, std::int32_t cy) const {
+WindowRect FramePlacement::Predict(const Frames& frames, xcb_window_t window,
+                                   const Placement& placement) const {
     const FrameMeasure measure = MeasureOf(MeasuredFrame(frames, window));
-    return OuterAfter(measure.deco(), RequestFor(measure.deco(), measure.hints, x, y, cx, cy));
+    return OuterAfter(measure.deco(), RequestFor(measure.deco(), measure.hints, placement));
 }
 
-void FramePlacement::Place(Display& d, const Frames& frames, xcb_window_t window, std::int32_t x,
-                           std::int32_t y, std::int32_t cx, std::int32_t cy) {
+void FramePlacement::Place(Display& d, const Frames& frames, xcb_window_t window,
+                           const Placement& placement) {
     const Frame frame = MeasuredFrame(frames, window);
     const FrameMeasure measure = MeasureOf(frame);
-    const XRequest request = RequestFor(measure.deco(), measure.hints, x, y, cx, cy);
+    const XRequest request = RequestFor(measure.deco(), measure.hints, placement);
     const WindowRect target = OuterAfter(measure.deco(), request);
     const auto asked = asked_.find(window);
     // Whether the window stands there already: where the last placement asked for it, or

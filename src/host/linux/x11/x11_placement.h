@@ -1,4 +1,4 @@
-// The X11 host's rectangles and placements: the XCB requests that read a window's
+// The X11 desktop's rectangles and placements: the XCB requests that read a window's
 // outer rectangle and place it, directly or through the window manager. What placing
 // teaches about the manager, and what is decided from it, is the manager learning's
 // (x11_manager_learning.h); the frames come in as data from the enumeration
@@ -31,13 +31,11 @@ public:
 
     // The outer rectangle that Place with these arguments leaves the window at: X's
     // limits and the sizes its program states applied (RequestFor).
-    WindowRect Predict(const Frames& frames, xcb_window_t window, std::int32_t x, std::int32_t y,
-                       std::int32_t cx, std::int32_t cy) const;
+    WindowRect Predict(const Frames& frames, xcb_window_t window, const Placement& placement) const;
 
     // Gives the window the outer rectangle Predict says, taking off what the last
     // reading of its rectangle measured around the client.
-    void Place(Display& d, const Frames& frames, xcb_window_t window, std::int32_t x,
-               std::int32_t y, std::int32_t cx, std::int32_t cy);
+    void Place(Display& d, const Frames& frames, xcb_window_t window, const Placement& placement);
 
 private:
     void PlaceThroughManager(Display& d, xcb_window_t client, const Frame& frame,

@@ -5,22 +5,15 @@
 
 #include <algorithm>
 
-#include "host/linux/edge_range.h"
 #include "host/linux/held_placements.h"
 
 namespace quindarvel::x11 {
 namespace {
 
-constexpr std::int64_t kMostPosition = 32767, kLeastPosition = -32768;
-
-std::int32_t Held(std::int64_t value, std::int64_t low, std::int64_t high) {
-    return static_cast<std::int32_t>(std::clamp(value, low, high));
-}
-
 // A size a program states, held to what X holds: a negative one (a CARD32 past 2^31)
 // is no size.
 std::int32_t Stated(std::uint32_t value) {
-    return Held(static_cast<std::int32_t>(value), 0, kMostSize);
+    return Clamped(static_cast<std::int32_t>(value), 0, kMostSize);
 }
 
 // One dimension of GrantedClientSize.
@@ -35,7 +28,7 @@ std::int32_t Granted(std::int64_t asked, std::int64_t least, std::int64_t most, 
         // Dropping the part of a step left over may have gone below the minimum.
         if (size < least) size += step;
     }
-    return Held(size, 1, kMostSize);
+    return Clamped(size, 1, kMostSize);
 }
 
 }  // namespace
@@ -71,26 +64,24 @@ ClientSize GrantedClientSize(const SizeHints& hints, ClientSize asked) {
                 hints.height_inc)};
 }
 
-XRequest RequestFor(const Decorations& deco, const SizeHints& hints, std::int32_t x, std::int32_t y,
-                    std::int32_t cx, std::int32_t cy) {
-    const XRequest plain{Held(x, kLeastPosition, kMostPosition),
-                         Held(y, kLeastPosition, kMostPosition),
-                         Held(std::int64_t{cx} - deco.width, 1, kMostSize),
-                         Held(std::int64_t{cy} - deco.height, 1, kMostSize)};
+XRequest RequestFor(const Decorations& deco, const SizeHints& hints, const Placement& placement) {
+    const XRequest plain{XPosition(placement.x), XPosition(placement.y),
+                         Clamped(std::int64_t{placement.cx} - deco.width, 1, kMostSize),
+                         Clamped(std::int64_t{placement.cy} - deco.height, 1, kMostSize)};
     const ClientSize granted = GrantedClientSize(hints, {plain.width, plain.height});
     if (granted == ClientSize{plain.width, plain.height}) return plain;
-    const HeldPlacement asked{0, x, y, cx, cy, OuterAfter(deco, plain)};
+    const HeldPlacement asked{0, placement, OuterAfter(deco, plain)};
     const WindowRect grown = OuterAfter(deco, {0, 0, granted.width, granted.height});
     const auto centred = CentredOnGranted(asked, grown);
     if (!centred) return plain;
-    return {Held(centred->x, kLeastPosition, kMostPosition),
-            Held(centred->y, kLeastPosition, kMostPosition), granted.width, granted.height};
+    return {XPosition(centred->placement.x), XPosition(centred->placement.y), granted.width,
+            granted.height};
 }
 
 WindowRect OuterAfter(const Decorations& deco, const XRequest& request) {
     return {request.left, request.top,
-            HeldToInt32(std::int64_t{request.left} + request.width + deco.width),
-            HeldToInt32(std::int64_t{request.top} + request.height + deco.height)};
+            Clamped(std::int64_t{request.left} + request.width + deco.width),
+            Clamped(std::int64_t{request.top} + request.height + deco.height)};
 }
 
 }  // namespace quindarvel::x11

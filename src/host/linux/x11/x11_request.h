@@ -1,7 +1,7 @@
-// What the X11 host asks X for when a window is to have an outer rectangle: the
+// What the X11 desktop asks X for when a window is to have an outer rectangle: the
 // client's size less what its frame adds, held to X's 16 bits, and to the sizes its
 // program states in WM_NORMAL_HINTS (a minimum, a maximum, steps over a base size, as a
-// terminal's cells), which a window manager honours as ICCCM asks. The host asks for
+// terminal's cells), which a window manager honours as ICCCM asks. The desktop asks for
 // that size itself, centred where the rules put the window, so a placement and its
 // prediction agree whether or not a manager honours the hints. Pure: numbers and the
 // property's values in, requests out; the requests themselves are x11_placement's.
@@ -10,9 +10,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/seam_types.h"
+#include "host/linux/desktop_types.h"
 
 namespace quindarvel::x11 {
+
+// What X holds a position to: 16 bits; sizes as every Linux desktop holds them.
+inline constexpr PlacementBounds kXBounds{-32768, 32767, kMostSize};
+
+// A position worked out in 64 bits, held to what X holds.
+constexpr std::int32_t XPosition(std::int64_t value) {
+    return Clamped(value, kXBounds.least_position, kXBounds.most_position);
+}
 
 // The sizes a program states for its window (ICCCM's WM_SIZE_HINTS), each 0 where it
 // states none.
@@ -58,13 +66,12 @@ struct Decorations {
 };
 
 // The request that gives a window with these decorations and hints the outer rectangle
-// (x, y, cx, cy): the client's size less the decorations, at least a pixel, at most
+// the placement asks for: the client's size less the decorations, at least a pixel, at most
 // 32767 and as the hints grant it; where they grant another size than that, the
 // rectangle of that size centred where the rules put the one asked for (each edge pair
 // moved by half the difference, halved toward zero, as a growth is split). Positions
 // are held to X's 16 bits.
-XRequest RequestFor(const Decorations& deco, const SizeHints& hints, std::int32_t x, std::int32_t y,
-                    std::int32_t cx, std::int32_t cy);
+XRequest RequestFor(const Decorations& deco, const SizeHints& hints, const Placement& placement);
 
 // The outer rectangle that a request leaves a window with these decorations at.
 WindowRect OuterAfter(const Decorations& deco, const XRequest& request);

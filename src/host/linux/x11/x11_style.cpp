@@ -1,4 +1,4 @@
-// The X11 host's answer to the style query, which only the check program makes: a
+// The X11 desktop's answer to the style query, which only the check program makes: a
 // window is visible when it is viewable (mapped, with every ancestor mapped: under a
 // window manager its frame too), minimized when its ICCCM state is iconic or its EWMH
 // state hidden, and maximized when its EWMH state is maximized both ways; full screen
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/linux/x11/x11_request.h"
 #include "host/seam_types.h"
 
 namespace quindarvel::x11 {
@@ -53,12 +52,7 @@ WindowState ReadWindowState(Display& d, xcb_window_t window) {
     read.states.full_screen = has(d.atoms[kNetWmStateFullscreen]);
     read.states.tiled = tiling && (!floats || floats->type == XCB_NONE);
     // The run gives such a window the size its program grants, centred.
-    if (hints && hints->format == 32) {
-        read.states.size_may_be_bounded =
-            ReadSizeHints(static_cast<const std::uint32_t*>(xcb_get_property_value(hints.reply)),
-                          static_cast<std::size_t>(xcb_get_property_value_length(hints.reply)) / 4)
-                .Bound();
-    }
+    read.states.size_may_be_bounded = PropertySizeHints(hints.reply).Bound();
     return read;
 }
 

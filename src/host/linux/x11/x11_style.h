@@ -1,4 +1,4 @@
-// The X11 host's reading of a window's state: as a Windows style word, and what the
+// The X11 desktop's reading of a window's state: as a Windows style word, and what the
 // style has no bit for.
 #pragma once
 

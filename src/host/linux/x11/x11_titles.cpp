@@ -1,4 +1,4 @@
-// The X11 host's titles, read for the window stack (x11_windows.h): fetched in as few
+// The X11 desktop's titles, read for the window stack (x11_windows.h): fetched in as few
 // round trips as the windows allow, and kept while the server reports them unchanged.
 // What makes a title change known is the stack's event reading (x11_windows.cpp).
 #include <string>

@@ -1,4 +1,4 @@
-// The X11 host's top-level windows and their titles. Windows come in the Windows
+// The X11 desktop's top-level windows and their titles. Windows come in the Windows
 // order, top of the stack first, as the server stacks the root's children (the ICCCM
 // client inside each frame), so no window manager's list can change which window is
 // the last match. The stack is read again only after the server reported a change
@@ -195,15 +195,15 @@ std::vector<xcb_window_t> WindowStack::StackTopDown(Display& d, Frames& frames) 
     std::vector<bool> skipped(count, false);
     bool known = false;  // a client held from an earlier reading: a manager runs
     for (std::size_t i = 0; i < count; ++i) {
-        if (auto it = held_.find(children[i]); it != held_.end()) {
+        if (auto it = client_in_.find(children[i]); it != client_in_.end()) {
             client[i] = it->second;
             known = true;
         }
     }
     managed_ = FindClients(d, children_, listed, has_list, client, skipped) || known;
     const bool managed = managed_;
-    held_.clear();
-    holder_.clear();
+    client_in_.clear();
+    framing_child_.clear();
     frames.clear();
     std::vector<xcb_window_t> order;
     for (std::size_t i = count; i-- > 0;) {
@@ -211,8 +211,8 @@ std::vector<xcb_window_t> WindowStack::StackTopDown(Display& d, Frames& frames) 
             if (!managed && !skipped[i]) order.push_back(children[i]);
             continue;
         }
-        held_[children[i]] = client[i];
-        holder_[client[i]] = children[i];
+        client_in_[children[i]] = client[i];
+        framing_child_[client[i]] = children[i];
         frames[client[i]].outer = children[i];
         order.push_back(client[i]);
     }
@@ -222,8 +222,8 @@ std::vector<xcb_window_t> WindowStack::StackTopDown(Display& d, Frames& frames) 
 // A window destroyed leaves the stack, and so does the client of a frame destroyed.
 void WindowStack::Forget(xcb_window_t window) {
     xcb_window_t client = window;
-    if (auto it = held_.find(window); it != held_.end()) client = it->second;
-    Unhold(window);
+    if (auto it = client_in_.find(window); it != client_in_.end()) client = it->second;
+    ForgetFraming(window);
     std::erase(stack_, window);
     std::erase(stack_, client);
     std::erase(children_, window);
@@ -231,14 +231,14 @@ void WindowStack::Forget(xcb_window_t window) {
 
 // The window's part in what the stack reading knows is forgotten: it, or its client or
 // its frame, is to be searched again.
-void WindowStack::Unhold(xcb_window_t window) {
-    if (auto it = held_.find(window); it != held_.end()) {
-        holder_.erase(it->second);
-        held_.erase(it);
+void WindowStack::ForgetFraming(xcb_window_t window) {
+    if (auto it = client_in_.find(window); it != client_in_.end()) {
+        framing_child_.erase(it->second);
+        client_in_.erase(it);
     }
-    if (auto it = holder_.find(window); it != holder_.end()) {
-        held_.erase(it->second);
-        holder_.erase(it);
+    if (auto it = framing_child_.find(window); it != framing_child_.end()) {
+        client_in_.erase(it->second);
+        framing_child_.erase(it);
     }
 }
 
@@ -255,7 +255,7 @@ void WindowStack::ForgetChangedTitles(Display& d) {
                     titles_.erase(notify->window);
                 } else if (notify->atom == d.atoms[kWmState]) {
                     // Managed or let go: whether it is a client is to be read again.
-                    Unhold(notify->window);
+                    ForgetFraming(notify->window);
                     stack_current_ = false;
                 }
                 break;
@@ -282,17 +282,17 @@ void WindowStack::ForgetChangedTitles(Display& d) {
             // A root child or a client mapped or moved to another parent: what it holds,
             // or where it is held, is to be read again.
             case XCB_REPARENT_NOTIFY:
-                Unhold(reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window);
+                ForgetFraming(reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window);
                 stack_current_ = false;
                 break;
             case XCB_MAP_NOTIFY:
-                Unhold(reinterpret_cast<xcb_map_notify_event_t*>(event)->window);
+                ForgetFraming(reinterpret_cast<xcb_map_notify_event_t*>(event)->window);
                 stack_current_ = false;
                 break;
             // Unmapped, a window stays in the stack (a minimized one, or any with no
             // manager); a client that is let go loses its WM_STATE or its frame.
             case XCB_UNMAP_NOTIFY:
-                Unhold(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
+                ForgetFraming(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
                 break;
             case XCB_CIRCULATE_NOTIFY:
                 stack_current_ = false;

@@ -1,4 +1,4 @@
-// The X11 host's top-level windows and their titles, as the enumeration reads them:
+// The X11 desktop's top-level windows and their titles, as the enumeration reads them:
 // the stack top first, each entry the client a program made, and the frame found
 // around each client recorded for the rectangle reading and the placement. What is
 // read is kept while the server reports it unchanged.
@@ -27,7 +27,7 @@ public:
 private:
     bool Restacked(const xcb_configure_notify_event_t& notify) const;
     std::vector<xcb_window_t> StackTopDown(Display& d, Frames& frames);
-    void Unhold(xcb_window_t window);
+    void ForgetFraming(xcb_window_t window);
     void Forget(xcb_window_t window);
     void ForgetChangedTitles(Display& d);
     void FetchTitles(Display& d, const std::vector<xcb_window_t>& windows);
@@ -51,7 +51,7 @@ private:
     // known until the server reports a change to either (its destruction, mapping,
     // unmapping, reparenting or WM_STATE), so a reading searches only the rest. Clients
     // are watched through their titles; root children through the root.
-    std::unordered_map<xcb_window_t, xcb_window_t> held_, holder_;
+    std::unordered_map<xcb_window_t, xcb_window_t> client_in_, framing_child_;
     // Whether the last reading found a window manager (some window has WM_STATE).
     bool managed_ = false;
 };

@@ -1,4 +1,4 @@
-// What the session's environment says of its desktop, for the Linux hosts that pick or
+// What the session's environment says of its desktop, for the Linux desktops that pick or
 // wait for one: no desktop is asked here.
 #pragma once
 

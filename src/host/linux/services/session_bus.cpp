@@ -1,6 +1,6 @@
 // The session bus's name owner and method calls: sd-bus's calls with their messages
 // and errors always released (Reply).
-#include "host/linux/session_bus.h"
+#include "host/linux/services/session_bus.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/failure.h"
-#include "host/linux/session_env.h"
+#include "host/linux/services/session_env.h"
 
 namespace quindarvel::bus {
 

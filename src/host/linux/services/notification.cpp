@@ -2,7 +2,7 @@
 // that lives only for it: the service's capabilities are asked first (a service that
 // reads bodies as markup gets one escaped), then Notify. The whole exchange, the
 // connection's start included, shares one deadline.
-#include "host/linux/notification.h"
+#include "host/linux/services/notification.h"
 
 #include <systemd/sd-bus.h>
 
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/linux/notification_text.h"
+#include "host/linux/services/notification_text.h"
 
 namespace quindarvel::notification {
 namespace {

@@ -1,7 +1,7 @@
 // Reading JSON text whose strings are bytes: a recursive descent over the text, which
 // never looks past its end and counts the nesting it descends into. Only the numbers'
 // digits go to the standard library (std::from_chars, the same in every locale).
-#include "host/linux/json_bytes.h"
+#include "host/linux/services/json_bytes.h"
 
 #include <charconv>
 #include <cstdint>

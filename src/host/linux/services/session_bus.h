@@ -1,7 +1,7 @@
 // The session bus as the Linux desktops use it, through sd-bus: who owns a service's
 // name, and a method call on a service, each bounded by the connection's method-call
-// timeout. Shared so that a desktop reached over the bus (KWin, GNOME) takes the
-// service as a parameter instead of a copy of this plumbing.
+// timeout. Shared so that every desktop reached over the bus takes the service as a
+// parameter instead of a copy of this plumbing.
 #pragma once
 
 #include <systemd/sd-bus.h>

@@ -1,5 +1,5 @@
 // Making a failure's report a notification body: UTF-8 mended, markup escaped.
-#include "host/linux/notification_text.h"
+#include "host/linux/services/notification_text.h"
 
 #include <cstddef>
 

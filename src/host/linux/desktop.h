@@ -1,29 +1,38 @@
-// A desktop that the Linux build can work on (each a row of the table in
-// linux_window_system.cpp): the window half of the seam as an object, so that the one
-// binary picks its desktop at the first window operation, as a windowing library picks
-// X11 or Wayland. Each operation keeps the contract of its
-// namesake in window_operations.h; handles are each host's own. The error box is not
-// a desktop's operation: it goes to standard error, and to the desktops whose row in
-// the table can show it. Each desktop's folder gives its row; the table
-// (linux_window_system.cpp) lists them.
+// A desktop that the Linux build can work on, connected: the window half of the seam as
+// an object, so that the one binary picks its desktop at the first window operation, as
+// a windowing library picks X11 or Wayland. Each operation keeps the contract of its
+// namesake in window_operations.h; handles are each desktop's own. The error box is not
+// a desktop's operation: it goes to standard error, and to the desktops whose row can
+// show it. Each desktop's folder defines its row; desktop_table.h lists the rows.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "base/failure.h"
 #include "host/seam_types.h"
 
 namespace quindarvel {
 
-class DesktopHost {
+// How long a desktop is given to answer one request (or, at the start, to appear).
+inline constexpr std::chrono::seconds kPatience{5};
+
+// The report for a desktop that didn't do what it was asked: "<desktop> did not <what>".
+[[noreturn]] inline void Unanswered(std::string_view desktop, std::string_view what) {
+    RaiseFailure(FailureKind::EInOutError, std::string(desktop) + " did not " + std::string(what));
+}
+
+class Desktop {
 public:
-    DesktopHost() = default;
-    virtual ~DesktopHost() = default;
+    Desktop() = default;
+    virtual ~Desktop() = default;
     // A desktop holds its connection for the run: never copied.
-    DesktopHost(const DesktopHost&) = delete;
-    DesktopHost& operator=(const DesktopHost&) = delete;
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
 
     virtual void EnumWindows(EnumWindowsProc proc, void* context) = 0;
     // The window's title as bytes (UTF-8 where the desktop says so); empty for a
@@ -35,11 +44,9 @@ public:
     // Tiled, full screen and a size it may bound, as the desktop says; nothing for a
     // window gone.
     virtual WindowStates States(WindowHandle window) = 0;
-    virtual WindowRect RectAfterPlacement(WindowHandle window, std::int32_t x, std::int32_t y,
-                                          std::int32_t cx, std::int32_t cy) = 0;
-    virtual void SetWindowPos(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t cx,
-                              std::int32_t cy) = 0;
-    // Makes every placement asked for so far take effect. A host may hold placements
+    virtual WindowRect RectAfterPlacement(WindowHandle window, const Placement& placement) = 0;
+    virtual void SetWindowPos(WindowHandle window, const Placement& placement) = 0;
+    // Makes every placement asked for so far take effect. A desktop may hold placements
     // until then (answering GetWindowRect with the rectangle asked for); it is called
     // before the error box and at the end of the run.
     virtual void Finish() {}
@@ -47,13 +54,13 @@ public:
 
 // A desktop as the table lists it; each field a desktop's own answer.
 struct DesktopRow {
-    const char* name;   // as QUINDARVEL_DESKTOP names it: "sway", "kwin", "gnome", "x11"
-    const char* title;  // as messages name it: "sway", "KDE Plasma", "GNOME", "X11"
+    const char* name;   // as QUINDARVEL_DESKTOP names it ("kwin")
+    const char* title;  // as messages name it ("KDE Plasma")
     bool wayland;       // a Wayland compositor, which a Wayland session may run
     // The desktop, connected, when the environment names it and it is there; nullptr
     // when the environment doesn't name it. Raises EInOutError when it is named but
     // doesn't answer as it should.
-    std::unique_ptr<DesktopHost> (*connect)();
+    std::unique_ptr<Desktop> (*connect)();
     // Why the environment names no such desktop, where there is more to say than that
     // (a variable naming a socket nobody listens on); empty otherwise.
     std::string (*absent)();
@@ -65,13 +72,13 @@ struct DesktopRow {
 };
 
 // The connect of a row whose desktop is a Wayland compositor reached over the session
-// bus (KWin, GNOME Shell): outside a Wayland session it is reached, if at all, as any X11
-// window manager is, so the row passes; inside one, Host::Connect decides.
-template <class Host>
-std::unique_ptr<DesktopHost> ConnectInWaylandSession() {
+// bus: outside a Wayland session it is reached, if at all, as any X11 window manager
+// is, so the row passes; inside one, Connected::Connect decides.
+template <class Connected>
+std::unique_ptr<Desktop> ConnectInWaylandSession() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (wayland == nullptr || *wayland == '\0') return nullptr;
-    return Host::Connect();
+    return Connected::Connect();
 }
 
 // The absent of a row with nothing to say beyond its absence.
