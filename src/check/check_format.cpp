@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/spoken_list.h"
+#include "base/plain_text.h"
 #include "base/utf8.h"
 
 namespace quindarvel::check {

@@ -82,8 +82,8 @@ TEST(SwayIpc, APeerThatMisbehavesEndsTheExchange) {
         {"closed mid-reply", Message(100, 4, "{\"nodes\""), true, Exchange::kClosed},
         {"closed mid-header", Message(100, 4, "").substr(0, 9), true, Exchange::kClosed},
         {"closed before answering", "", true, Exchange::kClosed},
-        {"not an i3-style message", Message(2, 4, "{}", "HTTP/1"), false, Exchange::kNotSway},
-        {"the reply to another request", Message(2, 7, "{}"), false, Exchange::kNotSway},
+        {"not an i3-style message", Message(2, 4, "{}", "HTTP/1"), false, Exchange::kForeign},
+        {"the reply to another request", Message(2, 7, "{}"), false, Exchange::kForeign},
         {"silent", "", false, Exchange::kTimedOut},
     };
     for (const Row& row : rows) {

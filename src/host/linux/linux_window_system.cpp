@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "base/spoken_list.h"
+#include "base/plain_text.h"
 #include "host/linux/desktop_table.h"
 #include "host/linux/services/notification.h"
 #include "host/window_operations.h"

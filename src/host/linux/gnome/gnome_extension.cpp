@@ -6,18 +6,12 @@
 
 #include <algorithm>
 
+#include "base/plain_text.h"
+
 namespace quindarvel::gnome {
 namespace {
 
 constexpr std::size_t kMostQuoted = 200;
-
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (const char c : text.substr(0, kMostQuoted)) {
-        out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
-    }
-    return text.size() > kMostQuoted ? out + "..." : out;
-}
 
 std::string Install(std::optional<int> major, std::string_view folder, bool force) {
     std::string path(folder);
@@ -77,7 +71,9 @@ std::string Advice(const ExtensionInfo& extension, std::optional<std::uint32_t> 
                    enable + "` (if it was installed during this session, log out and in too)";
         case 3:
             return "quindarvel's GNOME Shell extension did not load in " + shell +
-                   (extension.error.empty() ? "" : " (" + Printable(extension.error) + ")") +
+                   (extension.error.empty()
+                        ? ""
+                        : " (" + PrintableLine(extension.error, kMostQuoted) + ")") +
                    ": install the package made for it with `" + Install(shell_major, folder, true) +
                    "`, then log out and in";
         case 4:

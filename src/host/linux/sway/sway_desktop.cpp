@@ -6,13 +6,10 @@
 // then on, nothing it does or fails to do makes the run fall back to another desktop.
 #include "host/linux/sway/sway_desktop.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "base/failure.h"
@@ -30,45 +27,12 @@ constexpr std::uint32_t kRunCommand = 0, kGetTree = 4, kGetVersion = 7;
 constexpr ListedTraits kTraits{
     "sway", {std::chrono::milliseconds(100), false, std::chrono::milliseconds(5)}, {}};
 
-// The run's report for an exchange that failed.
-[[noreturn]] void Failed(Exchange failed, std::uint32_t claimed) {
-    std::string why;
-    switch (failed) {
-        case Exchange::kTimedOut:
-            why = " within " + std::to_string(kPatience.count()) + " seconds";
-            break;
-        case Exchange::kTooLong:
-            why = ": it claimed a reply of " + std::to_string(claimed) +
-                  " bytes, more than any desktop's windows take";
-            break;
-        case Exchange::kNotSway:
-            why = ": what came back is not a reply of sway's";
-            break;
-        default:
-            RaiseFailure(FailureKind::EInOutError,
-                         "sway stopped answering on its socket (SWAYSOCK)");
-    }
-    Unanswered(kTraits.speaker, "answer on its socket (SWAYSOCK)" + why);
-}
-
 }  // namespace
 
 std::unique_ptr<SwayDesktop> SwayDesktop::Connect() {
-    const char* path = std::getenv("SWAYSOCK");
-    sockaddr_un address{};
-    if (path == nullptr || std::strlen(path) >= sizeof address.sun_path) return nullptr;
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, path);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return nullptr;
-    // Bounds the connect itself, should sway's backlog be full.
-    const timeval patience{kPatience.count(), 0};
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
     // No socket there, or nobody listening on it (a sway that has gone): not sway.
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return nullptr;
-    }
+    const int fd = ConnectUnixSocket(std::getenv("SWAYSOCK"), kPatience);
+    if (fd < 0) return nullptr;
     std::unique_ptr<SwayDesktop> sway(new SwayDesktop(fd));
     // A sway still starting (a session signing in) is waited for, within the patience.
     std::string version;
@@ -83,7 +47,9 @@ SwayDesktop::~SwayDesktop() { close(socket_); }
 void SwayDesktop::Ask(std::uint32_t type, const std::string& payload, std::string* reply) {
     std::uint32_t claimed = 0;
     const Exchange result = sway::Ask(socket_, type, payload, reply, kPatience, &claimed);
-    if (result != Exchange::kAnswered) Failed(result, claimed);
+    if (result != Exchange::kAnswered) {
+        RaiseExchangeFailure(kTraits.speaker, "SWAYSOCK", result, claimed, kPatience);
+    }
 }
 
 std::vector<DesktopWindow> SwayDesktop::List() {
