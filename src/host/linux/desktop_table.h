@@ -17,10 +17,14 @@ extern const DesktopRow kRow;  // a Wayland session's bus has org.kde.KWin
 namespace gnome {
 extern const DesktopRow kRow;  // a Wayland session's bus has org.gnome.Shell
 }
+namespace wayfire {
+extern const DesktopRow kRow;  // WAYFIRE_SOCKET names a socket that answers
+}
 namespace x11 {
 extern const DesktopRow kRow;  // DISPLAY names an X display; its dialog is the error box
 }
 
-inline const DesktopRow* const kDesktops[] = {&sway::kRow, &kwin::kRow, &gnome::kRow, &x11::kRow};
+inline const DesktopRow* const kDesktops[] = {&sway::kRow, &kwin::kRow, &gnome::kRow,
+                                              &wayfire::kRow, &x11::kRow};
 
 }  // namespace quindarvel
