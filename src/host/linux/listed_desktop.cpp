@@ -32,8 +32,16 @@ const DesktopWindow* ListedDesktop::Find(WindowHandle window) const {
     return it != windows_.end() ? &it->second : nullptr;
 }
 
+// The windows are listed once a run: a run's entries take milliseconds, its placements
+// are held till its end, and each list is a round trip (on KWin, a script).
 void ListedDesktop::EnumWindows(EnumWindowsProc proc, void* context) {
-    for (const WindowHandle window : Take(List())) {
+    if (!listed_) {
+        order_ = Take(List());
+        listed_ = true;
+    }
+    // A copy: the callback may ask for anything of the desktop.
+    const std::vector<WindowHandle> order = order_;
+    for (const WindowHandle window : order) {
         if (!proc(window, context)) break;
     }
 }

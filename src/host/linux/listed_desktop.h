@@ -1,6 +1,6 @@
 // A desktop whose windows are read as a list, top of the stack first (a compositor's
-// tree, a script's report, an extension's answer), and placed by requests held until
-// the end of the run. The base answers every window operation from the last list,
+// tree, a script's report, an extension's answer), once a run, and placed by requests
+// held until the end of the run. The base answers every window operation from that list,
 // gives each window a handle for the run, and holds the placements; at the end it has
 // the desktop make them, waits for the windows to settle and places once more, centred
 // on the size granted, any window given another size. A desktop says only how to list
@@ -91,6 +91,8 @@ private:
     std::unordered_map<std::string, WindowHandle> handles_;
     std::vector<std::string> ids_;
     std::unordered_map<WindowHandle, DesktopWindow> windows_;  // of the last list
+    std::vector<WindowHandle> order_;                          // the run's, top first
+    bool listed_ = false;
     HeldPlacements held_;
 };
 
