@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds, when it is missing, a root of a newer Debian in which the Wayland tests run
 # that system's desktops beside Debian 12's, and says where it is:
-#   trixie  Debian 13 (KWin 6.3, sway 1.10, GNOME Shell 48), in /var/cache/quindarvel/debian13
-#   sid     Debian's newest desktops (GNOME Shell 51, KWin 6.7, sway 1.12 when this was
-#           written), in /var/cache/quindarvel/sid
+#   trixie  Debian 13 (KWin 6.3, sway 1.10, GNOME Shell 48, wayfire 0.9), in
+#           /var/cache/quindarvel/debian13
+#   sid     Debian's newest desktops (GNOME Shell 51, KWin 6.7, sway 1.12, wayfire 0.10 when
+#           this was written), in /var/cache/quindarvel/sid
 # Usage: newer-desktops.sh [trixie|sid] [root folder]
 # QV_DESKTOP_ROOTS names another folder for both roots.
 # The root is built in a folder beside it and renamed into place only once every
@@ -23,7 +24,7 @@ esac
 root=${2:-${QV_DESKTOP_ROOTS:-/var/cache/quindarvel}/$name}
 # What the tests start there, and what they need to start it: buses, gdbus and GTK
 # for the fixture's windows, a terminal for sway's.
-packages=(kwin-wayland kwin-style-breeze sway foot gnome-shell mutter gjs
+packages=(kwin-wayland kwin-style-breeze sway wayfire foot gnome-shell mutter gjs
           dbus-daemon dbus-bin libglib2.0-bin libgtk-3-0t64 python3-gi gir1.2-gtk-3.0)
 stamp="$suite ${packages[*]}"
 

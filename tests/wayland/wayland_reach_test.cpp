@@ -38,6 +38,7 @@ TEST(WaylandReach, FramesBeyondTheWorkAreaAndTheScreenAreExact) {
 // other window.
 TEST(WaylandReach, AMaximizedWindowGrownLandsBeyondTheScreen) {
     if (Sway()) GTEST_SKIP() << "sway maximizes no floating window";
+    if (Wayfire()) GTEST_SKIP() << "wayfire tiles a maximized window, which a run leaves as it is";
     Fixture fixture({{"qw-grown max", {300, 300, 700, 600}}});
     ASSERT_EQ(fixture.Command("maximize 0"), "maximized");
     const Snapshot before = fixture.Dump();

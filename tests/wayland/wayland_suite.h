@@ -19,8 +19,13 @@ using e2e::Rect;
 
 inline bool Sway() { return std::string(std::getenv("QV_COMPOSITOR")) == "sway"; }
 inline bool Gnome() { return std::string(std::getenv("QV_COMPOSITOR")) == "gnome"; }
+inline bool Wayfire() { return std::string(std::getenv("QV_COMPOSITOR")) == "wayfire"; }
 
-// Where a case holds only under sway, why it can't apply under the others.
+// Whether the desktop has windows whose size is a layout's, which a run leaves as they
+// are: sway's tiled ones, and wayfire's maximized ones (tiled on all four edges).
+inline bool Tiles() { return Sway() || Wayfire(); }
+
+// Where a case holds only where windows tile, why it can't apply under the others.
 inline const char* PlacesFreely() {
     return Gnome() ? "GNOME Shell places every window freely" : "KWin places every window freely";
 }
@@ -62,6 +67,20 @@ private:
         return lines;
     }
 };
+
+// A window to be tiled (titled "qt-..."), first at a rectangle sway's layout overrides at
+// once and wayfire's maximizing later (Tile).
+inline WlWin TiledWin(const std::string& title) {
+    return {title, Wayfire() ? Rect{300, 300, 700, 600} : Rect{0, 0, 0, 0}};
+}
+
+// Has the desktop tile fixture window i: sway tiled it when it opened (with_wayland.sh's
+// rule tiles every window but "qw-..."); under wayfire it is maximized.
+inline void Tile(Fixture& fixture, std::size_t i) {
+    if (Wayfire() && fixture.Command("maximize " + std::to_string(i)) != "maximized") {
+        throw std::runtime_error("the fixture did not maximize a window");
+    }
+}
 
 // Runs a copy of quindarvel from a folder holding `config` (none when nullopt), with
 // the environment variable `unreach` (when given) naming a desktop that isn't there.

@@ -1,8 +1,8 @@
 // End-to-end tests of the Linux build under a headless Wayland compositor, run under
-// sway, KWin and GNOME Shell, each of two generations (QV_COMPOSITOR says which). The
-// fixture makes GTK windows, places them through the compositor and reads their outer
-// rectangles, their stacking order and the focus its own way, so the tests check the
-// rectangles the rules give independently of how quindarvel reads them.
+// sway, KWin, GNOME Shell and wayfire, each of several generations (QV_COMPOSITOR says
+// which). The fixture makes GTK windows, places them through the compositor and reads
+// their outer rectangles, their stacking order and the focus its own way, so the tests
+// check the rectangles the rules give independently of how quindarvel reads them.
 // Usage: wayland_tests <quindarvel> <quindarvel-check> <wl_fixture> [gtest flags]
 #include <gtest/gtest.h>
 
@@ -87,8 +87,9 @@ TEST(Wayland, ABadLineEndsTheRunWithStatusOne) {
 
 // A tiled window's size is the layout's: the run leaves it, and the layout, as they are.
 TEST(Wayland, ATiledWindowIsLeftAsItIs) {
-    if (!Sway()) GTEST_SKIP() << PlacesFreely();
-    Fixture fixture({{"qt-tiled", {0, 0, 0, 0}}, {"qw-floating", {900, 300, 1200, 500}}});
+    if (!Tiles()) GTEST_SKIP() << PlacesFreely();
+    Fixture fixture({TiledWin("qt-tiled"), {"qw-floating", {900, 300, 1200, 500}}});
+    Tile(fixture, 0);
     const Snapshot before = fixture.Dump();
     const Outcome run = RunBuild("qt-tiled\n25\nqw-floating\n10\n");
     EXPECT_EQ(run.status, 0) << run.err;
@@ -101,7 +102,7 @@ TEST(Wayland, ATiledWindowIsLeftAsItIs) {
 // given; later ones size a floating window in whole cells, and the run centres the size
 // granted where the rules put it. (foot doesn't run on KWin's virtual output.)
 TEST(Wayland, AFootTerminalEndsWhereTheRulesPutIt) {
-    if (!Sway()) GTEST_SKIP() << "foot runs under sway here";
+    if (!Sway() && !Wayfire()) GTEST_SKIP() << "foot runs under sway and wayfire here";
     const e2e::OtherProgram foot({"foot", "-T", "qw-foot", "sleep", "600"});
     Fixture fixture({});
     ASSERT_EQ(fixture.Command("adopt " + Hex("qw-foot")), "adopted 0") << "no foot came up";
@@ -154,11 +155,11 @@ TEST(Wayland, TheCheckPredictsTheRun) {
     e2e::ExpectTheCheckPredictsTheRun(fixture, "qw-check one", "qw-check two");
 }
 
-// sway leaves a tiled window as the layout has it, so a later entry on it starts from
-// the rectangle it has, not the one the first asked for: the check's status is the
-// run's, either way, and the tiled window stays as the layout has it.
+// sway and wayfire leave a tiled window as the layout has it, so a later entry on it
+// starts from the rectangle it has, not the one the first asked for: the check's status
+// is the run's, either way, and the tiled window stays as the layout has it.
 TEST(Wayland, TheCheckPredictsTheStatusWhereATiledWindowIsNotPlaced) {
-    if (!Sway()) GTEST_SKIP() << PlacesFreely();
+    if (!Tiles()) GTEST_SKIP() << PlacesFreely();
     struct Row {
         const char* name;
         std::string config;
@@ -176,7 +177,8 @@ TEST(Wayland, TheCheckPredictsTheStatusWhereATiledWindowIsNotPlaced) {
          1,
          {std::nullopt, std::nullopt}},
     };
-    Fixture fixture({{"qt-editor", {0, 0, 0, 0}}, {"qw-floating", {900, 300, 1200, 500}}});
+    Fixture fixture({TiledWin("qt-editor"), {"qw-floating", {900, 300, 1200, 500}}});
+    Tile(fixture, 0);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         e2e::ExpectTheRunAsChecked(fixture, row.config, row.status, row.last);
@@ -186,8 +188,9 @@ TEST(Wayland, TheCheckPredictsTheStatusWhereATiledWindowIsNotPlaced) {
 // Each state the desktop tells of is marked in the list, a full-screen window leaves
 // the rest of its workspace shown, and the check predicts where the run leaves each
 // window as the desktop then reports it: sway leaves a tiled one where the layout has
-// it, and takes the placement of a full-screen one as the rectangle it reports (the
-// window still fills the screen until it leaves full screen); KWin places a maximized
+// it, and so does wayfire a maximized one, which it tiles on all four edges; both take
+// the placement of a full-screen one as the rectangle they report (the window still
+// fills the screen until it leaves full screen); KWin and GNOME Shell place a maximized
 // and a full-screen window as asked.
 TEST(Wayland, WindowStatesAreToldAndPredicted) {
     const std::string third = Sway() ? "qt-state tiled" : "qw-state max";
@@ -203,33 +206,36 @@ TEST(Wayland, WindowStatesAreToldAndPredicted) {
         e2e::RunCheckProgram(Suite().check, dir.path(), {"--windows"}, {}).out;
     EXPECT_NE(listed.find("\"qw-state full\" [full screen]"), std::string::npos) << listed;
     EXPECT_NE(listed.find("\"qw-state plain\" ("), std::string::npos) << listed;
-    EXPECT_NE(listed.find("\"" + third + (Sway() ? "\" [tiled]" : "\" [maximized]")),
+    EXPECT_NE(listed.find("\"" + third + (Tiles() ? "\" [tiled]" : "\" [maximized]")),
               std::string::npos)
         << listed;
 
     // Shrunk, the full-screen window's size stays within what a floating window may
-    // have on sway (the screen's).
+    // have on sway and wayfire (the screen's).
     const std::string config = "qw-state full\n-20\nqw-state plain\n20\n" + third + "\n-20\n";
     const e2e::Prediction p = e2e::ExpectTheRunAsChecked(fixture, config, 0, {0, 1, 2});
     EXPECT_NE(p.report.find("full screen"), std::string::npos) << p.report;
     ASSERT_EQ(p.rects.size(), 3u) << p.report;
     EXPECT_EQ(p.rects[0], Zoomed(p.before.rects[0], -20));
     EXPECT_EQ(p.rects[1], Zoomed(p.before.rects[1], 20));
-    EXPECT_EQ(p.rects[2], Sway() ? p.before.rects[2] : Zoomed(p.before.rects[2], -20));
+    EXPECT_EQ(p.rects[2], Tiles() ? p.before.rects[2] : Zoomed(p.before.rects[2], -20));
     ExpectStackAndFocusKept(p.before, p.after);
 }
 
-// With the compositor out of reach (sway's socket or the session bus gone) and no X
-// display, the run ends with a report that says why.
+// With the compositor out of reach (sway's or wayfire's socket, or the session bus
+// gone) and no X display, the run ends with a report that says why.
 TEST(Wayland, ADesktopOutOfReachIsAFailure) {
+    const char* socket = Sway() ? "SWAYSOCK" : Wayfire() ? "WAYFIRE_SOCKET" : nullptr;
     const Outcome run =
-        RunBuild("qw-none\r\n10\r\n", Sway() ? "SWAYSOCK" : "DBUS_SESSION_BUS_ADDRESS");
+        RunBuild("qw-none\r\n10\r\n", socket != nullptr ? socket : "DBUS_SESSION_BUS_ADDRESS");
     EXPECT_EQ(run.status, 1);
-    // Under sway the cause is named: its socket's variable.
-    const std::string why = Sway() ? "SWAYSOCK names no socket that sway listens on "
-                                     "\\(unix:path=/nonexistent/qv\\)"
-                                   : "This Wayland desktop lets no program place another's "
-                                     "windows \\(sway, KDE Plasma and GNOME do\\)";
+    // Under sway and wayfire the cause is named: the socket's variable.
+    const std::string why =
+        socket != nullptr
+            ? std::string(socket) + " names no socket that " + std::getenv("QV_COMPOSITOR") +
+                  " listens on \\(unix:path=/nonexistent/qv\\)"
+            : "This Wayland desktop lets no program place another's windows \\(sway, KDE "
+              "Plasma, GNOME and wayfire do\\)";
     EXPECT_TRUE(std::regex_match(
         run.err, std::regex("Exception EInOutError in module quindarvel at [0-9A-F]{8}\\.\n" + why +
                             ", and there is no X display to work on\\.\n")))
@@ -249,7 +255,9 @@ TEST(Wayland, TheDesktopIsPickedFromTheTable) {
     Folder dir;
     const std::string config = "qw-pick\r\n10\r\n";
     dir.Write("quindarvel.cfg", config);
-    const std::string title = Sway() ? "sway" : Gnome() ? "GNOME" : "KDE Plasma";
+    // QV_COMPOSITOR is the name QUINDARVEL_DESKTOP gives the desktop, too.
+    const std::string name = std::getenv("QV_COMPOSITOR");
+    const std::string title = name == "gnome" ? "GNOME" : name == "kwin" ? "KDE Plasma" : name;
     const std::string listed =
         e2e::RunCheckProgram(Suite().check, dir.path(), {"--windows"}, {}).out;
     EXPECT_EQ(listed.rfind("Top-level windows with a title on " + title + ", ", 0), 0u) << listed;
@@ -265,7 +273,7 @@ TEST(Wayland, TheDesktopIsPickedFromTheTable) {
         {"a desktop forced that quindarvel doesn't know fails, and names those it knows", "weston",
          1,
          "QUINDARVEL_DESKTOP names no desktop quindarvel works on (weston); it takes sway, kwin, "
-         "gnome, x11."},
+         "gnome, wayfire, x11."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -276,10 +284,8 @@ TEST(Wayland, TheDesktopIsPickedFromTheTable) {
         EXPECT_EQ(run.err.substr(second, run.err.find('\n', second) - second), row.err) << run.err;
         EXPECT_EQ(fixture.Dump().rects, before.rects);
     }
-    const e2e::CopyRun run = e2e::RunCopy(Suite().quindarvel, config,
-                                          {{"QUINDARVEL_DESKTOP", Sway()    ? "sway"
-                                                                  : Gnome() ? "gnome"
-                                                                            : "kwin"}});
+    const e2e::CopyRun run =
+        e2e::RunCopy(Suite().quindarvel, config, {{"QUINDARVEL_DESKTOP", name}});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(fixture.Dump().rects[0], Zoomed(before.rects[0], 10));
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command under a headless Wayland compositor of its own, then takes it down.
-# Usage: with_wayland.sh <sway|kwin|gnome> <command...>
+# Usage: with_wayland.sh <sway|kwin|gnome|wayfire> <command...>
 #   sway  runs as an ordinary user (it refuses root: as root, the user "qvwayland" is
 #         made for it), on wlroots' headless backend, with a runtime folder of its own;
 #         windows titled "qw-..." float, any other is tiled.
@@ -15,10 +15,13 @@
 #         folder exists), buses of its own on which nothing but dconf starts, and its
 #         overview is closed before the command runs (windows take no focus under it).
 #         gnome-on-system-bus and gnome-on-bus are its later stages (gnome_shell.sh).
+#   wayfire runs as an ordinary user like sway, on wlroots' headless backend, with a
+#         runtime folder of its own and only the plugins its IPC needs. wayfire 0.9 gets
+#         the library QV_WAYFIRE_NO_GPU names preloaded (wayfire_no_gpu.c says why).
 # None starts Xwayland: KWin would remove other X servers' sockets from /tmp. The
-# command finds the compositor in QV_COMPOSITOR, and SWAYSOCK or the session bus,
-# WAYLAND_DISPLAY and XDG_RUNTIME_DIR as a program of that desktop would; DISPLAY is
-# unset.
+# command finds the compositor in QV_COMPOSITOR, and SWAYSOCK, WAYFIRE_SOCKET or the
+# session bus, WAYLAND_DISPLAY and XDG_RUNTIME_DIR as a program of that desktop would;
+# DISPLAY is unset.
 set -euo pipefail
 source "$(dirname "$0")/../own_processes.sh"
 compositor=$1
@@ -76,11 +79,12 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
+unset DISPLAY WAYLAND_DISPLAY SWAYSOCK WAYFIRE_SOCKET
 export QV_COMPOSITOR=$compositor
 # Which generation of the desktop the suite runs against, in its log.
 system=$(. /etc/os-release && echo "$PRETTY_NAME")
 [ "$compositor" = sway ] && echo "with_wayland.sh: $(sway --version 2>&1 | head -n1) on $system"
+[ "$compositor" = wayfire ] && echo "with_wayland.sh: wayfire $(wayfire --version 2>&1 | head -n1) on $system"
 # GTK test windows need no accessibility bus.
 export NO_AT_BRIDGE=1
 
@@ -117,6 +121,67 @@ CONFIG
         export WAYLAND_DISPLAY=$(basename "$(ls "$runtime"/wayland-* | grep -v lock | head -n1)")
         # A session bus that isn't there, as sway needs none: the runs that fail on
         # purpose notify nobody's desktop.
+        export DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/no-bus"
+        "$@"
+        ;;
+    wayfire)
+        runtime=$work/runtime
+        mkdir -m 700 "$runtime"
+        # ipc and ipc-rules are what a program reads and places windows through, the
+        # fixture and quindarvel alike; maximizing and full screen, which the fixture
+        # has GTK ask for, are wayfire's core's. Without "place" every window opens at
+        # 100,100, and the fixture places each anyway.
+        cat >"$work/wayfire.ini" <<'CONFIG'
+[core]
+plugins = ipc ipc-rules
+xwayland = false
+
+[output:HEADLESS-1]
+mode = 1600x1000
+position = 0,0
+CONFIG
+        gpu=()
+        case $(wayfire --version 2>&1) in
+            0.9.*)
+                if [ ! -f "${QV_WAYFIRE_NO_GPU:-}" ]; then
+                    echo "with_wayland.sh: wayfire 0.9 needs QV_WAYFIRE_NO_GPU to name the" \
+                        "built wayfire_no_gpu library" >&2
+                    exit 2
+                fi
+                # A copy that the compositor's user surely can read.
+                cp "$QV_WAYFIRE_NO_GPU" "$work/wayfire_no_gpu.so"
+                chmod 644 "$work/wayfire_no_gpu.so"
+                gpu=(WLR_RENDERER_ALLOW_SOFTWARE=1 LD_PRELOAD="$work/wayfire_no_gpu.so")
+                ;;
+        esac
+        as=()
+        if [ "$(id -u)" -eq 0 ]; then
+            id qvwayland >/dev/null 2>&1 || useradd --system --no-create-home qvwayland
+            chown qvwayland "$runtime" "$work/wayfire.ini"
+            as=(runuser -u qvwayland --)
+        fi
+        "${as[@]}" env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$runtime" \
+            WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 "${gpu[@]}" \
+            wayfire -c "$work/wayfire.ini" >"$work/log" 2>&1 &
+        pid=$!
+        # The IPC socket is named after the Wayland display: 0.10 makes it in the
+        # runtime folder, 0.9 in /tmp.
+        sock=""
+        for _ in $(seq 100); do
+            display=""
+            for s in "$runtime"/wayland-[0-9]*; do
+                if [ -S "$s" ]; then display=$(basename "$s"); fi
+            done
+            for s in "$runtime/wayfire-$display-.socket" "/tmp/wayfire-$display.socket"; do
+                if [ -n "$display" ] && [ -S "$s" ]; then sock=$s; fi
+            done
+            [ -n "$sock" ] && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        [ -n "$sock" ] || fail
+        export WAYFIRE_SOCKET=$sock XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$display
+        # No session bus, as under sway.
         export DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/no-bus"
         "$@"
         ;;

@@ -1,14 +1,19 @@
 // The Wayland fixture's reading and driving of the compositor (wl_compositor.h): sway's
 // tree and commands through swaymsg, KWin's windows through scripts that report back
-// to the fixture over the session bus, and GNOME Shell's through the methods of the
-// test fixture's extension (gnome_fixture/body.js), each read afresh so that
-// the tests compare quindarvel with what the compositor itself says.
+// to the fixture over the session bus, GNOME Shell's through the methods of the
+// test fixture's extension (gnome_fixture/body.js), and wayfire's through a blocking
+// client of its IPC socket written here, each read afresh so that the tests compare
+// quindarvel with what the compositor itself says.
 #include "wayland/wl_compositor.h"
 
 #include <gtk/gtk.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -240,9 +245,162 @@ void Gnome(const char* method, GVariant* arguments) {
     if (GVariant* reply = CallGnome(method, arguments)) g_variant_unref(reply);
 }
 
+// ---- wayfire, through its IPC socket (the ipc and ipc-rules plugins)
+
+// One connection for the fixture's life, made again if wayfire dropped it.
+int g_wayfire = -1;
+
+bool WayfireConnect() {
+    const char* path = std::getenv("WAYFIRE_SOCKET");
+    sockaddr_un address{};
+    if (path == nullptr || std::strlen(path) >= sizeof address.sun_path) return false;
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path);
+    g_wayfire = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (g_wayfire >= 0 &&
+        connect(g_wayfire, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        return true;
+    }
+    if (g_wayfire >= 0) close(g_wayfire);
+    g_wayfire = -1;
+    return false;
+}
+
+bool SendAll(const std::string& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = send(g_wayfire, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReceiveAll(char* into, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = recv(g_wayfire, into + done, size - done, 0);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A request and its reply, each a 4-byte little-endian length and then that much JSON;
+// null, told on standard error (the suite's log), when wayfire can't be reached.
+json Wayfire(const std::string& method, const json& data) {
+    const std::string body = json{{"method", method}, {"data", data}}.dump();
+    std::string request(4, '\0');
+    for (int i = 0; i < 4; ++i) request[i] = static_cast<char>((body.size() >> (8 * i)) & 0xff);
+    request += body;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (g_wayfire < 0 && !WayfireConnect()) break;
+        unsigned char length[4];
+        std::string reply;
+        if (SendAll(request) && ReceiveAll(reinterpret_cast<char*>(length), sizeof length)) {
+            reply.resize(std::uint32_t{length[0]} | std::uint32_t{length[1]} << 8 |
+                         std::uint32_t{length[2]} << 16 | std::uint32_t{length[3]} << 24);
+            if (ReceiveAll(reply.data(), reply.size())) return json::parse(reply, nullptr, false);
+        }
+        close(g_wayfire);
+        g_wayfire = -1;
+    }
+    std::fprintf(stderr, "wl_fixture: wayfire did not answer %s\n", method.c_str());
+    return nullptr;
+}
+
+struct WayfireView {
+    std::int64_t id = 0;
+    std::string title;
+    Seen frame, drawn;  // the outer frame ("geometry"), and all drawn with the shadows
+    std::int64_t focused_at = 0;
+    bool active = false;
+};
+
+Seen WayfireRect(const json& rect) {
+    const long x = rect.value("x", 0L), y = rect.value("y", 0L);
+    return {x, y, x + rect.value("width", 0L), y + rect.value("height", 0L)};
+}
+
+// The mapped application windows (no popups, no panels), top first: wayfire tells no
+// stacking order, but focus raises and nothing in these tests lowers a window or keeps
+// one on top, so the latest focused is on top, and of two mapped unfocused the later.
+std::vector<WayfireView> WayfireViews() {
+    std::vector<WayfireView> views;
+    const json listed = Wayfire("window-rules/list-views", json::object());
+    if (!listed.is_array()) return views;
+    for (const json& v : listed) {
+        if (v.value("role", "") != "toplevel" || v.value("type", "") != "toplevel" ||
+            v.value("layer", "") != "workspace" || !v.value("mapped", false)) {
+            continue;
+        }
+        views.push_back({v.value("id", std::int64_t{0}), v.value("title", ""),
+                         WayfireRect(v.value("geometry", json::object())),
+                         WayfireRect(v.value("bbox", json::object())),
+                         v.value("last-focus-timestamp", std::int64_t{0}),
+                         v.value("activated", false)});
+    }
+    std::sort(views.begin(), views.end(), [](const WayfireView& a, const WayfireView& b) {
+        return a.focused_at != b.focused_at ? a.focused_at > b.focused_at : a.id > b.id;
+    });
+    return views;
+}
+
+std::optional<WayfireView> WayfireFind(const std::string& title) {
+    for (const WayfireView& v : WayfireViews()) {
+        if (v.title == title) return v;
+    }
+    return std::nullopt;
+}
+
+Scene WayfireScene() {
+    Scene scene;
+    for (const WayfireView& v : WayfireViews()) {
+        scene.rects[v.title] = v.frame;
+        scene.stack.push_back(v.title);
+        if (v.active) scene.focus = v.title;
+    }
+    return scene;
+}
+
+long Width(const Seen& r) { return r.r - r.l; }
+long Height(const Seen& r) { return r.b - r.t; }
+
+// wayfire lists the frame asked for at once, before the client has drawn it: a resize is
+// waited out until what the client draws changes size (within 3 s: a client that can't
+// take the size draws nothing new); a move is done when asked.
+void WayfirePlace(const std::string& title, long x, long y, long w, long h) {
+    const std::optional<WayfireView> before = WayfireFind(title);
+    if (!before) return;
+    const json answer = Wayfire(
+        "window-rules/configure-view",
+        {{"id", before->id}, {"geometry", {{"x", x}, {"y", y}, {"width", w}, {"height", h}}}});
+    if (answer.value("result", "") != "ok") {
+        std::fprintf(stderr, "wl_fixture: wayfire's configure-view said %s\n",
+                     answer.dump().c_str());
+        return;
+    }
+    if (w == Width(before->frame) && h == Height(before->frame)) return;
+    for (int i = 0; i < 600; ++i) {
+        Pump();
+        const std::optional<WayfireView> now = WayfireFind(title);
+        if (!now || Width(now->drawn) != Width(before->drawn) ||
+            Height(now->drawn) != Height(before->drawn)) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// focus-view raises the window as it focuses it.
+void WayfireRaise(const std::string& title) {
+    if (const std::optional<WayfireView> view = WayfireFind(title)) {
+        Wayfire("window-rules/focus-view", {{"id", view->id}});
+    }
+}
+
 }  // namespace
 
 void Listen() {
+    if (Which() == Compositor::kSway || Which() == Compositor::kWayfire) return;
     g_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (Which() != Compositor::kKWin) return;
     static const char xml[] =
@@ -258,6 +416,7 @@ void Listen() {
 
 Compositor Which() {
     if (std::getenv("SWAYSOCK") != nullptr) return Compositor::kSway;
+    if (std::getenv("WAYFIRE_SOCKET") != nullptr) return Compositor::kWayfire;
     const char* named = std::getenv("QV_COMPOSITOR");
     return named != nullptr && std::strcmp(named, "gnome") == 0 ? Compositor::kGnome
                                                                 : Compositor::kKWin;
@@ -271,16 +430,21 @@ Scene Look() {
             return SwayScene();
         case Compositor::kGnome:
             return GnomeScene();
+        case Compositor::kWayfire:
+            return WayfireScene();
         case Compositor::kKWin:
             break;
     }
     return KWinScene();
 }
 
-// GNOME Shell's answer comes once the frame stands there (or 2 s passed); the caller
-// then waits and checks as under the others.
+// GNOME Shell's answer comes once the frame stands there (or 2 s passed), wayfire's
+// placement once the client drew it; the caller then waits and checks as under the
+// others.
 void Place(const std::string& title, long x, long y, long w, long h) {
-    if (Which() == Compositor::kGnome) {
+    if (Which() == Compositor::kWayfire) {
+        WayfirePlace(title, x, y, w, h);
+    } else if (Which() == Compositor::kGnome) {
         Gnome("Place", g_variant_new("(siiii)", title.c_str(), static_cast<gint32>(x),
                                      static_cast<gint32>(y), static_cast<gint32>(w),
                                      static_cast<gint32>(h)));
@@ -300,7 +464,9 @@ void Place(const std::string& title, long x, long y, long w, long h) {
 }
 
 void Raise(const std::string& title) {
-    if (Which() == Compositor::kGnome) {
+    if (Which() == Compositor::kWayfire) {
+        WayfireRaise(title);
+    } else if (Which() == Compositor::kGnome) {
         Gnome("Activate", g_variant_new("(s)", title.c_str()));
     } else if (Sway()) {
         std::map<std::string, long> ids;

@@ -1,8 +1,9 @@
 // What the Wayland fixture sees of its windows and asks of the compositor, read and done
 // its own way (independently of quindarvel): under sway through swaymsg, under KWin
 // through scripts of its own loaded over the session bus, under GNOME Shell through the
-// test-only extension in gnome_fixture/ over the session bus. Which one is in charge is
-// asked anew each time, from SWAYSOCK and QV_COMPOSITOR. The line protocol, the windows
+// test-only extension in gnome_fixture/ over the session bus, under wayfire through a
+// client of its own on wayfire's IPC socket. Which one is in charge is asked anew each
+// time, from SWAYSOCK, WAYFIRE_SOCKET and QV_COMPOSITOR. The line protocol, the windows
 // made with GTK and the waits for them are in wl_fixture.cpp.
 #pragma once
 
@@ -27,11 +28,11 @@ struct Scene {
 
 // Runs GTK's (and the session bus's) pending work.
 void Pump();
-enum class Compositor { kSway, kKWin, kGnome };
+enum class Compositor { kSway, kKWin, kGnome, kWayfire };
 Compositor Which();
 bool Sway();
-// Under KWin or GNOME Shell, before anything is asked: connects to the session bus,
-// and under KWin takes its scripts' reports there.
+// Before anything is asked: under KWin or GNOME Shell connects to the session bus, and
+// under KWin takes its scripts' reports there; under the others there is nothing to do.
 void Listen();
 Scene Look();
 // Gives the window with this title that outer rectangle.

@@ -1,7 +1,8 @@
 // The Wayland tests' window maker and inspector: small GTK windows, and what the
 // compositor says of them, read its own way (independently of quindarvel): under sway
 // through swaymsg, under KWin through scripts of its own loaded over the session bus,
-// under GNOME Shell through a test-only extension of its own (gnome_fixture/).
+// under GNOME Shell through a test-only extension of its own (gnome_fixture/), under
+// wayfire through its IPC socket.
 // Protocol, one line each way on stdin/stdout:
 //   window <w> <h> <title hex> [<min w> <min h>]   a window to make, of that client
 //                  size, with that minimum client size when given (the compositor hears
@@ -78,18 +79,19 @@ int Index(const std::string& title) {
     return -1;
 }
 
-// Under GNOME Shell a GTK window draws its own title bar and shadow, and GTK takes a
-// minimum from geometry hints as one that includes the shadow, which the frame mutter
-// sees excludes: the hints are given again, widened by the shadow each window turned out
-// to have, so that mutter hears of the minimum asked for (as xdg_toplevel's
-// set_min_size), as the other compositors do.
+// Under GNOME Shell and wayfire a GTK window draws its own title bar and shadow, and GTK
+// takes a minimum from geometry hints as one that includes the shadow, which the frame
+// the compositor sees excludes: the hints are given again, widened by the shadow each
+// window turned out to have, so that the compositor hears of the minimum asked for (as
+// xdg_toplevel's set_min_size), as sway and KWin do.
 struct Minimum {
     std::size_t index;
     int width, height;
 };
 
-void HoldToMinimumUnderGnome(const std::vector<Minimum>& minimums) {
-    if (Which() != Compositor::kGnome || minimums.empty()) return;
+void HoldToMinimumWhereGtkDrawsTheFrame(const std::vector<Minimum>& minimums) {
+    const bool own_frame = Which() == Compositor::kGnome || Which() == Compositor::kWayfire;
+    if (!own_frame || minimums.empty()) return;
     const Scene now = Look();
     for (const Minimum& min : minimums) {
         const std::size_t i = min.index;
@@ -125,7 +127,7 @@ void Dump() {
 
 int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
-    if (!Sway()) Listen();
+    Listen();
     struct Spec {
         int w, h;
         std::string title;
@@ -166,7 +168,7 @@ int main(int argc, char** argv) {
                 }
                 specs.clear();
                 Settle();
-                HoldToMinimumUnderGnome(minimums);
+                HoldToMinimumWhereGtkDrawsTheFrame(minimums);
                 std::printf("ready\n");
                 std::fflush(stdout);
             } else if (std::sscanf(line.c_str(), "place %d %ld %ld %d %d", &i, &x, &y, &w, &h) ==

@@ -39,6 +39,16 @@ std::int64_t Number(const json& object, const char* key) {
     return std::clamp(it->get<std::int64_t>(), -bound, bound);
 }
 
+// A whole number that can't be below 0 (a time in nanoseconds), 0 when absent, negative
+// or of another kind.
+std::uint64_t Count(const json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer()) return 0;
+    if (it->is_number_unsigned()) return it->get<std::uint64_t>();
+    const std::int64_t value = it->get<std::int64_t>();
+    return value < 0 ? 0 : static_cast<std::uint64_t>(value);
+}
+
 bool Flag(const json& object, const char* key) {
     const auto it = object.find(key);
     return it != object.end() && it->is_boolean() && it->get<bool>();
@@ -57,7 +67,7 @@ const json& Member(const json& object, const char* key) {
 
 struct View {
     DesktopWindow window;
-    std::int64_t focused = 0;  // when it last had the focus
+    std::uint64_t focused = 0;  // when it last had the focus, in nanoseconds
     std::uint64_t id = 0;
 };
 
@@ -75,7 +85,9 @@ std::optional<View> AsView(const json& item) {
     }
     View view;
     view.id = id->get<std::uint64_t>();
-    view.focused = Number(item, "last-focus-timestamp");
+    // Nanoseconds since boot, past 2^40 after some 18 minutes: only compared, so read
+    // whole.
+    view.focused = Count(item, "last-focus-timestamp");
     DesktopWindow& w = view.window;
     w.id = std::to_string(view.id);
     if (const auto title = item.find("title"); title != item.end() && title->is_string()) {
