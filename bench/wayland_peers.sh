@@ -2,11 +2,13 @@
 # quindarvel on a Wayland compositor beside what a user would script instead: under
 # sway one swaymsg command per entry, under KWin one script loaded, run and unloaded
 # with gdbus per entry, under GNOME one gdbus call to quindarvel's extension per entry
-# (after one call for the windows' ids). The same M windows, the same K entries (each doubling one
-# window, the rules' rectangle worked out by this script for the others), R runs of
-# each, the windows put back in between. Prints the median time per entry and how many
-# windows landed on exactly the outer rectangle the rules give. Nothing passes or fails
-# on time. Run inside tests/wayland/with_wayland.sh sway|kwin|gnome.
+# (after one call for the windows' ids), under wayfire one python3 script of the same
+# IPC calls per entry (list the views, configure the one with the entry's title). The
+# same M windows, the same K entries (each doubling one window, the rules' rectangle
+# worked out by this script for the others), R runs of each, the windows put back in
+# between. Prints the median time per entry and how many windows landed on exactly the
+# outer rectangle the rules give. Nothing passes or fails on time. Run inside
+# tests/wayland/with_wayland.sh sway|kwin|gnome|wayfire.
 # Usage: wayland_peers.sh <build/linux folder> [K = M, default 10] [runs, default 5]
 set -euo pipefail
 build=$(realpath "$1")
@@ -45,6 +47,7 @@ case $QV_COMPOSITOR in
             kwin_object=/Scripting/Script
         ;;
     gnome) peer=gdbus ;;
+    wayfire) peer=python3 ;;
 esac
 
 gnome_call() {  # <method> [arguments...]: a call to quindarvel's GNOME Shell extension
@@ -67,6 +70,39 @@ JS
         --method org.kde.kwin.Script.run >/dev/null
     gdbus call --session --dest org.kde.KWin --object-path /Scripting \
         --method org.kde.kwin.Scripting.unloadScript qv-peer >/dev/null
+}
+
+wayfire_place() {  # <title> <x> <y> <w> <h>, as a user's script would, over wayfire's IPC
+    python3 - "$@" <<'PY'
+import json, os, socket, struct, sys
+
+title = sys.argv[1]
+x, y, width, height = map(int, sys.argv[2:6])
+ipc = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+ipc.connect(os.environ["WAYFIRE_SOCKET"])
+
+
+def receive(size):
+    data = b""
+    while len(data) < size:
+        chunk = ipc.recv(size - len(data))
+        if not chunk:
+            sys.exit("wayfire closed its socket")
+        data += chunk
+    return data
+
+
+def call(method, data):  # a 32-bit little-endian length, then the JSON, both ways
+    request = json.dumps({"method": method, "data": data}).encode()
+    ipc.sendall(struct.pack("<I", len(request)) + request)
+    return json.loads(receive(struct.unpack("<I", receive(4))[0]))
+
+
+for view in call("window-rules/list-views", {}):
+    if view.get("title") == title:
+        geometry = {"x": x, "y": y, "width": width, "height": height}
+        call("window-rules/configure-view", {"id": view["id"], "geometry": geometry})
+PY
 }
 
 printf '%-8s %3s %-11s %14s  %s\n' desktop K tool "ms per entry" "exact outer rectangles"
@@ -105,6 +141,12 @@ $((b - t)) px, move absolute position $l px $t px" >/dev/null
                         gnome_call Place "[(uint64 $id, $l, $t, $((r - l)), $((b - t)))]" 1000 \
                             >/dev/null
                     fi
+                done
+                ;;
+            python3)
+                for i in $(seq 0 $((k - 1))); do
+                    read -r l t r b <<<"$(doubled "${before[$i]}")"
+                    wayfire_place "$(title "$i")" "$l" "$t" $((r - l)) $((b - t))
                 done
                 ;;
         esac

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints, as a Markdown table, the versions of the desktops the Linux tests start: the
 # X11 window managers and Debian 12's sway, KWin and GNOME Shell on this machine, and
-# the same three in the roots of Debian 13 and of Debian's newest (sid) that
+# the same three and wayfire (whose Debian 12 version predates the IPC quindarvel
+# uses) in the roots of Debian 13 and of Debian's newest (sid) that
 # scripts/newer-desktops.sh builds. Each suite also prints the version it ran against in
 # its own log.
 # Usage: desktop-versions.sh [folder of the roots]
@@ -26,8 +27,10 @@ system() {
 
 echo "| Desktop | $(system) | $(system "${newer[0]}") | $(system "${newer[1]}") |"
 echo "|---|---|---|---|"
-row() {  # <name> <package> [package in the newer roots]
-    local line="| $1 | $(version "$2") |" root v
+row() {  # <name> <package here, or - for none> [package in the newer roots]
+    local here="—" root v
+    [ "$2" = - ] || here=$(version "$2")
+    local line="| $1 | $here |"
     for root in "${newer[@]}"; do
         v="—"
         if [ -n "${3:-}" ]; then v=$(version "$3" "$root"); fi
@@ -41,3 +44,4 @@ row "X11: i3" i3-wm
 row "sway" sway sway
 row "KDE Plasma: KWin" kwin-wayland kwin-wayland
 row "GNOME Shell" gnome-shell gnome-shell
+row "wayfire" - wayfire
