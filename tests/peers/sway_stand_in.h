@@ -1,31 +1,19 @@
 // A stand-in for sway's socket, for the peer tests: it listens where SWAYSOCK will point,
 // answers as sway does, with a tree of floating windows of the test's titles, and lets a
-// test make it misbehave, request by request. It holds no expectations of its own; what
-// a run must make of it is in sway_stand_in_test.cpp.
+// test make it misbehave, request by request (socket_stand_in.h serves it). It holds no
+// expectations of its own; what a run must make of it is in sway_stand_in_test.cpp.
 #pragma once
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "e2e/support.h"
+#include "peers/socket_stand_in.h"
 
 namespace peers {
-
-using namespace std::chrono_literals;
 
 // The message types the stand-in tells apart.
 inline constexpr std::uint32_t kRunCommand = 0, kGetTree = 4, kGetVersion = 7;
@@ -58,113 +46,29 @@ inline std::string Tree(const std::vector<std::string>& titles) {
            floating + "]}]}]}";
 }
 
-// What the stand-in does with a request: the bytes to send, at once or one at a time
-// with a pause between them, after a delay, and then perhaps close the socket; or
-// nothing at all.
-struct Answer {
-    std::string bytes;
-    std::chrono::milliseconds delay{0};
-    std::chrono::milliseconds between_bytes{0};
-    bool silent = false;
-    bool close = false;
-};
+// The type in a request's i3-style header: "i3-ipc", then the payload's length and the
+// message's type, 32 bits each.
+inline std::uint32_t TypeOf(const Received& request) {
+    std::uint32_t type = 0;
+    std::memcpy(&type, request.header.data() + 10, 4);
+    return type;
+}
 
-// A listening socket in a folder of its own, served by a thread: one connection, its
-// requests answered by `answer` in turn, until the client closes it.
-class StandIn {
+// sway's stand-in, its requests recorded as their type and payload.
+class StandIn : public SocketStandIn {
 public:
     explicit StandIn(std::function<Answer(std::uint32_t type, const std::string& payload)> answer)
-        : answer_(std::move(answer)) {
-        path_ = (folder_.path() / "sway-ipc.sock").string();
-        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
-        if (bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            listen(listener_, 4) != 0) {
-            throw std::runtime_error("the stand-in could not listen");
-        }
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~StandIn() {
-        stop_ = true;
-        thread_.join();
-        close(listener_);
-    }
-    const std::string& path() const { return path_; }
+        : SocketStandIn({14, 6}, [answer = std::move(answer)](const Received& request) {
+              return answer(TypeOf(request), request.payload);
+          }) {}
+    // Each request as its type in decimal, a space and its payload.
     std::vector<std::string> Requests() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return requests_;
-    }
-
-private:
-    // Waits up to `patience` for fd to be readable; false when stopping or out of time.
-    bool Readable(int fd, std::chrono::milliseconds patience) {
-        const auto end = std::chrono::steady_clock::now() + patience;
-        while (!stop_ && std::chrono::steady_clock::now() < end) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 50) > 0) return true;
+        std::vector<std::string> requests;
+        for (const Received& r : Heard()) {
+            requests.push_back(std::to_string(TypeOf(r)) + " " + r.payload);
         }
-        return false;
+        return requests;
     }
-    bool ReadAll(int fd, char* data, std::size_t size) {
-        while (size > 0) {
-            if (!Readable(fd, 30s)) return false;
-            const ssize_t n = recv(fd, data, size, 0);
-            if (n <= 0) return false;
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-    void Serve() {
-        if (!Readable(listener_, 30s)) return;
-        const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) return;
-        for (;;) {
-            char header[14];
-            if (!ReadAll(fd, header, sizeof header)) break;
-            std::uint32_t length = 0, type = 0;
-            std::memcpy(&length, header + 6, 4);
-            std::memcpy(&type, header + 10, 4);
-            std::string payload(length, '\0');
-            if (!ReadAll(fd, payload.data(), length)) break;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                requests_.push_back(std::to_string(type) + " " + payload);
-            }
-            const Answer a = answer_(type, payload);
-            if (a.silent) {
-                while (Readable(fd, 30s)) {
-                    char c;
-                    if (recv(fd, &c, 1, 0) <= 0) break;
-                }
-                break;
-            }
-            std::this_thread::sleep_for(a.delay);
-            bool sent = true;
-            if (a.between_bytes.count() == 0) {
-                sent = send(fd, a.bytes.data(), a.bytes.size(), MSG_NOSIGNAL) ==
-                       static_cast<ssize_t>(a.bytes.size());
-            } else {
-                for (std::size_t i = 0; sent && i < a.bytes.size() && !stop_; ++i) {
-                    sent = send(fd, &a.bytes[i], 1, MSG_NOSIGNAL) == 1;
-                    std::this_thread::sleep_for(a.between_bytes);
-                }
-            }
-            if (!sent || a.close) break;
-        }
-        close(fd);
-    }
-
-    e2e::Folder folder_;
-    std::string path_;
-    int listener_ = -1;
-    std::function<Answer(std::uint32_t, const std::string&)> answer_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::vector<std::string> requests_;
-    std::thread thread_;
 };
 
 // Answers as sway does, with a tree of these titles; `misbehave` may answer instead.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "e2e/support.h"
+#include "peers/stand_in_runs.h"
 
 namespace {
 
@@ -25,21 +26,11 @@ using namespace peers;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string g_exe, g_check;
-
-struct Timed {
-    e2e::CopyRun run;
-    std::chrono::milliseconds took;
-};
-
 // A run of quindarvel on the stand-in, with no other desktop to fall back to.
 Timed RunOn(const StandIn& sway, const std::string& config) {
-    const auto start = std::chrono::steady_clock::now();
-    e2e::CopyRun run = e2e::RunCopy(
-        g_exe, config,
+    return TimedRun(
+        config,
         {{"SWAYSOCK", sway.path()}, {"WAYLAND_DISPLAY", "wayland-qv"}, {"DISPLAY", std::nullopt}});
-    return {run, std::chrono::duration_cast<std::chrono::milliseconds>(
-                     std::chrono::steady_clock::now() - start)};
 }
 
 const std::string kPlaced =
@@ -85,10 +76,8 @@ TEST(SwayStandIn, ATitleThatIsNotUtf8HidesNoWindow) {
     ExpectPlacedThenCentred(sway.Requests());
 
     StandIn listed(AsSway({"Caf\xE9 Notes", "Floating Notes"}));
-    e2e::Folder dir;
-    setenv("SWAYSOCK", listed.path().c_str(), 1);
-    const e2e::CheckOutcome checked = e2e::RunCheckProgram(g_check, dir.path(), {"--windows"}, {});
-    unsetenv("SWAYSOCK");
+    const e2e::CheckOutcome checked =
+        CheckWith("SWAYSOCK", listed.path(), std::nullopt, {"--windows"});
     EXPECT_EQ(checked.status, 0);
     EXPECT_NE(checked.out.find("Caf"), std::string::npos) << checked.out;
     EXPECT_NE(checked.out.find("Floating Notes"), std::string::npos) << checked.out;
@@ -180,7 +169,7 @@ TEST(SwayStandIn, NoSwayToReachIsNamed) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const e2e::CopyRun run =
-            e2e::RunCopy(g_exe, "Floating Notes\r\n50\r\n",
+            e2e::RunCopy(Tested().quindarvel, "Floating Notes\r\n50\r\n",
                          {{"SWAYSOCK", row.swaysock},
                           {"XDG_CURRENT_DESKTOP", "sway"},
                           {"WAYLAND_DISPLAY", "wayland-qv"},
@@ -200,25 +189,12 @@ TEST(SwayStandIn, TheCheckReportsASwayThatMisbehaves) {
             if (type == kGetTree) return Answer{Message(0xFFFFFFF0u, type, "{")};
             return std::nullopt;
         }));
-        e2e::Folder dir;
-        dir.Write("quindarvel.cfg", "Floating Notes\r\n50\r\n");
-        setenv("SWAYSOCK", sway.path().c_str(), 1);
-        const e2e::CheckOutcome checked = e2e::RunCheckProgram(g_check, dir.path(), arguments, {});
-        unsetenv("SWAYSOCK");
+        const e2e::CheckOutcome checked =
+            CheckWith("SWAYSOCK", sway.path(), "Floating Notes\r\n50\r\n", arguments);
         EXPECT_EQ(checked.status, 1) << checked.out;
     }
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    const std::optional<e2e::Programs> programs =
-        e2e::TakePrograms(argc, argv, {"quindarvel", "quindarvel-check"});
-    if (!programs) return 2;
-    g_exe = programs->quindarvel;
-    g_check = programs->check;
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return StandInMain(argc, argv, {"DISPLAY", "WAYLAND_DISPLAY"}); }

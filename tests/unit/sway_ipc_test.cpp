@@ -4,12 +4,12 @@
 #include "host/linux/sway/sway_ipc.h"
 
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
+
+#include "unit/socket_pair.h"
 
 namespace quindarvel::sway {
 namespace {
@@ -25,39 +25,8 @@ std::string Message(std::uint32_t length, std::uint32_t type, const std::string&
     return m + payload;
 }
 
-class Pair {
-public:
-    Pair() { EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds_), 0); }
-    ~Pair() {
-        close(fds_[0]);
-        if (fds_[1] >= 0) close(fds_[1]);
-    }
-    int ours() const { return fds_[0]; }
-    void PeerWrites(const std::string& bytes) const {
-        ASSERT_EQ(write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    void PeerCloses() {
-        close(fds_[1]);
-        fds_[1] = -1;
-    }
-    std::string PeerReads(std::size_t size) const {
-        std::string got(size, '\0');
-        EXPECT_EQ(read(fds_[1], got.data(), size), static_cast<ssize_t>(size));
-        return got;
-    }
-    // Bytes the peer sent that are still waiting to be read on our side.
-    int Unread() const {
-        int n = 0;
-        ioctl(fds_[0], FIONREAD, &n);
-        return n;
-    }
-
-private:
-    int fds_[2] = {-1, -1};
-};
-
 TEST(SwayIpc, AReplyIsReadWholeAndTheRequestSentAsAsked) {
-    Pair pair;
+    SocketPair pair;
     pair.PeerWrites(Message(13, 4, "{\"nodes\":[]} "));
     std::string reply;
     EXPECT_EQ(Ask(pair.ours(), 4, "", &reply, 1s), Exchange::kAnswered);
@@ -88,9 +57,7 @@ TEST(SwayIpc, APeerThatMisbehavesEndsTheExchange) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Pair pair;
-        if (!row.peer_writes.empty()) pair.PeerWrites(row.peer_writes);
-        if (row.peer_closes) pair.PeerCloses();
+        SocketPair pair(row.peer_writes, row.peer_closes);
         std::string reply;
         std::uint32_t claimed = 0;
         EXPECT_EQ(Ask(pair.ours(), 4, "", &reply, 20ms, &claimed), row.expected);
@@ -110,7 +77,7 @@ std::chrono::steady_clock::time_point Ticking() {
 // A reply that keeps coming, but too slowly: the patience bounds the whole of it, so
 // the exchange gives up while bytes are still arriving.
 TEST(SwayIpc, ThePatienceBoundsTheWholeReply) {
-    Pair pair;
+    SocketPair pair;
     const int buffer = 1 << 20;
     setsockopt(pair.ours(), SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     pair.PeerWrites(Message(1 << 20, 4, std::string(200 * 1024, ' ')));

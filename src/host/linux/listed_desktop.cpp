@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace quindarvel {
@@ -90,9 +91,17 @@ std::unordered_map<WindowHandle, WindowRect> ListedDesktop::PlaceAndSettle(
     std::vector<DesktopWindow> reading = Place(sent);
     const auto start = std::chrono::steady_clock::now();
     std::unordered_map<WindowHandle, WindowRect> last;
+    // The stillness asked for grows with what shows how long programs take to answer
+    // now (a loaded machine answers later): twice the time after which a window was
+    // seen to change, and eight times the desktop's own slowest reading.
+    std::chrono::steady_clock::duration needed = traits_.settling.still;
     auto still_since = start;
     for (bool first = true;; first = false) {
-        if (reading.empty()) reading = List();
+        if (reading.empty()) {
+            const auto asked = std::chrono::steady_clock::now();
+            reading = List();
+            needed = std::max(needed, 8 * (std::chrono::steady_clock::now() - asked));
+        }
         Take(reading);
         reading.clear();
         std::unordered_map<WindowHandle, WindowRect> now;
@@ -106,9 +115,12 @@ std::unordered_map<WindowHandle, WindowRect> ListedDesktop::PlaceAndSettle(
         if (traits_.settling.asked_is_answered && as_asked) return now;
         const auto at = std::chrono::steady_clock::now();
         if (first || now != last) {
+            if (!first) {
+                needed = std::max(needed, 2 * (at - start));
+                still_since = at;
+            }
             last = std::move(now);
-            still_since = at;
-        } else if (at - still_since >= traits_.settling.still) {
+        } else if (at - still_since >= needed) {
             return last;
         }
         if (at - start >= kPlacing) return last;

@@ -23,7 +23,9 @@ namespace quindarvel {
 
 // How windows placed on a desktop settle.
 struct Settling {
-    // How long the placed windows must hold still for their programs' answers to be in.
+    // How long the placed windows must hold still, from the placement or their last
+    // change, for their programs' answers to be in; at least (a slower machine is
+    // waited for longer: ListedDesktop::PlaceAndSettle).
     std::chrono::milliseconds still;
     // Whether a window that shows the rectangle asked for has its program's answer (a
     // desktop that shows it once the program has taken it), rather than showing it
@@ -38,6 +40,13 @@ struct Settling {
 // that.
 inline constexpr Settling kShownOnceTaken{std::chrono::milliseconds(60), true,
                                           std::chrono::milliseconds(2)};
+
+// The settling of a desktop that shows the rectangle asked for at once, before the
+// window's program has answered: only a while without change says the answers are in.
+// Programs answer within about ten milliseconds here (GTK's, foot), and under load
+// later, which the wait then grows with.
+inline constexpr Settling kShownBeforeTaken{std::chrono::milliseconds(20), false,
+                                            std::chrono::milliseconds(2)};
 
 // What the base needs to know of a listed desktop.
 struct ListedTraits {

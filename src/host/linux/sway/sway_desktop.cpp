@@ -22,10 +22,8 @@ namespace quindarvel::sway {
 namespace {
 
 constexpr std::uint32_t kRunCommand = 0, kGetTree = 4, kGetVersion = 7;
-// sway shows a rectangle asked for before the program has answered it, so only a while
-// without change says the answer is in.
-constexpr ListedTraits kTraits{
-    "sway", {std::chrono::milliseconds(100), false, std::chrono::milliseconds(5)}, {}};
+// sway shows the rectangle asked for before the program has answered it.
+constexpr ListedTraits kTraits{"sway", kShownBeforeTaken, {}};
 
 }  // namespace
 

@@ -20,10 +20,8 @@
 namespace quindarvel::wayfire {
 namespace {
 
-// wayfire shows the frame asked for before the program has answered it, so only a
-// while without change says the answer is in.
-constexpr ListedTraits kTraits{
-    "wayfire", {std::chrono::milliseconds(100), false, std::chrono::milliseconds(5)}, {}};
+// wayfire shows the rectangle asked for before the program has answered it.
+constexpr ListedTraits kTraits{"wayfire", kShownBeforeTaken, {}};
 
 // Where wayfire's plugins are named, for the reports that say what to add.
 constexpr const char* kWhere =
