@@ -5,15 +5,26 @@
 # the Linux build's tests under Xvfb with no window manager and ten window managers,
 # under the headless Wayland desktops sway, KWin and GNOME Shell, each of Debian 12, of
 # Debian 13 and of Debian's newest (sid), the last two in roots of their own, and
-# against stand-ins for sway's socket and KWin's session bus that misbehave,
-# the demo's pictures (made, and checked as PNGs of their sizes), and the release
-# built twice to show that it is reproducible.
+# wayfire of the last two, and against stand-ins for sway's and wayfire's sockets, KWin's
+# session bus and the notification service that misbehave, the demo's pictures (made,
+# and checked as PNGs of their sizes), and the release built twice to show that it is
+# reproducible. Stages that share no display and no root run side by side.
 # Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Each stage says when it starts, so that a slow one shows.
-stage() { echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
+# Each stage says when it starts, so that a slow one shows, and the end lists how long
+# each took.
+times=()
+stage_name=""
+stage_start=0
+stage() {
+    [ -z "$stage_name" ] || times+=("$(printf '%-44s %3d min %2d s' "$stage_name" \
+        $(((SECONDS - stage_start) / 60)) $(((SECONDS - stage_start) % 60)))")
+    stage_name=$*
+    stage_start=$SECONDS
+    echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+}
 
 QV_ROOT_LATER=1 scripts/install-deps.sh
 # The roots of Debian 13's and Debian's newest desktops, fetched side by side while the
@@ -43,8 +54,7 @@ for preset in win32 win64 native sanitize fuzz linux; do
     cmake --build --preset "$preset" -j"$jobs"
 done
 
-stage tests
-ctest --preset native -j"$jobs"
+stage "unit tests under the sanitizers, fuzzing"
 ctest --preset sanitize -j"$jobs"
 ctest --preset fuzz
 if ! wait "$root_builder"; then
@@ -52,8 +62,22 @@ if ! wait "$root_builder"; then
     exit 1
 fi
 cat build/newer-desktops.log
-stage "Linux tests"
-ctest --preset linux -j"$jobs"
+# The Windows executables under Wine (on X displays of their own) beside the Linux
+# build's Wayland desktops (in roots and runtime folders of their own, no X) and its
+# stand-ins: they share nothing, and both wait on programs more than they compute.
+stage "native tests (Wine) beside the Wayland tests"
+ctest --preset native -j"$jobs" >build/native-tests.log 2>&1 &
+native_tests=$!
+wayland_status=0
+ctest --preset linux -j"$jobs" -L "wayland|peers" || wayland_status=$?
+native_status=0
+wait "$native_tests" || native_status=$?
+cat build/native-tests.log
+[ "$wayland_status" -eq 0 ] && [ "$native_status" -eq 0 ] || exit 1
+# The X11 tests after the Wine tests: both start and stop X servers, and with several
+# doing so at once a display that had just answered was now and then out of reach.
+stage "X11 tests"
+ctest --preset linux -j"$jobs" -L x11
 
 stage "the demo's pictures"
 pictures=$(mktemp -d)
@@ -64,3 +88,5 @@ rm -rf "$pictures"
 stage "release, built twice from clean clones"
 tests/release_reproducible.sh
 stage done
+echo "== the stages' times"
+printf '%s\n' "${times[@]}"

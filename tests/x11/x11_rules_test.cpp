@@ -134,7 +134,12 @@ struct ServerRow {
 // A server that doesn't answer (stopped before the run, or during it) or that goes away
 // mid-run ends the run with status 1 and the report, within the patience of 5 seconds:
 // never a hang, and never status 0 with entries left undone.
+// The server's silence reaches the run the same way under any manager: tried where the
+// run configures windows itself (none) and where it asks a manager that frames them
+// (openbox), not once more under every manager (each try waits out the patience).
 TEST(X11Rules, AServerThatStopsOrGoesAwayEndsTheRunWithAReport) {
+    const std::string wm = std::getenv("QV_WM") != nullptr ? std::getenv("QV_WM") : "";
+    if (wm != "none" && wm != "openbox") GTEST_SKIP() << "tried under none and openbox";
     XFixture fixture({{"qx-server", 300, 200, 400, 300}});
     std::string many;
     for (int i = 0; i < 20000; ++i) many += "qx-server\n0\n";
