@@ -4,16 +4,19 @@
 # with gdbus per entry, under GNOME one gdbus call to quindarvel's extension per entry
 # (after one call for the windows' ids), under wayfire one python3 script of the same
 # IPC calls per entry (list the views, configure the one with the entry's title). The
-# same M windows, the same K entries (each doubling one window, the rules' rectangle
+# same windows, K entries each doubling one of the first K windows (the rules' rectangle
 # worked out by this script for the others), R runs of each, the windows put back in
-# between. Prints the median time per entry and how many windows landed on exactly the
-# outer rectangle the rules give. Nothing passes or fails on time. Run inside
+# between. Prints the median time of the whole run (what a user waits for) and per
+# entry, and how many windows landed on exactly the outer rectangle the rules give.
+# Nothing passes or fails on time. Run inside
 # tests/wayland/with_wayland.sh sway|kwin|gnome|wayfire.
-# Usage: wayland_peers.sh <build/linux folder> [K = M, default 10] [runs, default 5]
+# Usage: wayland_peers.sh <build/linux folder> ["K..." default 10] [runs, default 5]
 set -euo pipefail
 build=$(realpath "$1")
-k=${2:-10}
+counts=${2:-10}
 runs=${3:-5}
+windows=0
+for k in $counts; do [ "$k" -gt "$windows" ] && windows=$k; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build/quindarvel" "$work/"
@@ -33,7 +36,7 @@ doubled() {
 title() { printf 'qw-peer %02d' "$1"; }
 
 fixture_start "$build/tests/wayland/wl_fixture"
-for i in $(seq 0 $((k - 1))); do fixture_window "100 80" "$(title "$i")"; done
+for i in $(seq 0 $((windows - 1))); do fixture_window "100 80" "$(title "$i")"; done
 fixture_go
 
 case $QV_COMPOSITOR in
@@ -105,7 +108,9 @@ for view in call("window-rules/list-views", {}):
 PY
 }
 
-printf '%-8s %3s %-11s %14s  %s\n' desktop K tool "ms per entry" "exact outer rectangles"
+printf '%-8s %3s %-11s %10s %14s  %s\n' desktop K tool "ms per run" "ms per entry" \
+    "exact outer rectangles"
+for k in $counts; do
 for tool in quindarvel "$peer"; do
     times=() exact_counts=()
     for _ in $(seq "$runs"); do
@@ -168,6 +173,7 @@ $((b - t)) px, move absolute position $l px $t px" >/dev/null
     median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")
     awk -v d="$QV_COMPOSITOR" -v k="$k" -v tool="$tool" -v ns="$median" \
         -v exact="$(printf '%s\n' "${exact_counts[@]}" | sort -n | head -n1)" \
-        'BEGIN { printf "%-8s %3d %-11s %14.2f  at least %d of %d in every run\n", d, k, tool, ns / 1e6 / k, exact, k }'
+        'BEGIN { printf "%-8s %3d %-11s %10.2f %14.2f  at least %d of %d in every run\n", d, k, tool, ns / 1e6, ns / 1e6 / k, exact, k }'
+done
 done
 fixture_stop

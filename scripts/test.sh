@@ -63,22 +63,23 @@ if ! wait "$root_builder"; then
 fi
 cat build/newer-desktops.log
 # The Windows executables under Wine (on X displays of their own) beside the Linux
-# build's Wayland desktops (in roots and runtime folders of their own, no X) and its
-# stand-ins: they share nothing, and both wait on programs more than they compute.
+# build's sway, KWin and wayfire (in roots and runtime folders of their own, no X) and
+# its stand-ins: they share nothing, and both wait on programs more than they compute.
 stage "native tests (Wine) beside the Wayland tests"
 ctest --preset native -j"$jobs" >build/native-tests.log 2>&1 &
 native_tests=$!
 wayland_status=0
-ctest --preset linux -j"$jobs" -L "wayland|peers" || wayland_status=$?
+ctest --preset linux -j"$jobs" -L "wayland|peers" -E "^wayland_gnome_" || wayland_status=$?
 native_status=0
 wait "$native_tests" || native_status=$?
 cat build/native-tests.log
 [ "$wayland_status" -eq 0 ] && [ "$native_status" -eq 0 ] || exit 1
-# The X11 tests after the Wine tests: both start and stop X servers, and with several
-# doing so at once a display that had just answered was now and then out of reach.
-stage "X11 tests"
-ctest --preset linux -j"$jobs" -L x11
-
+# The X11 tests after the Wine tests, which start and stop X servers too (with several
+# doing so at once, a display that had just answered was now and then out of reach);
+# GNOME Shell beside them, where nothing else computes while its tests time how soon
+# it answers a caller.
+stage "X11 tests beside GNOME Shell's"
+ctest --preset linux -j"$jobs" -R "^(x11_|wayland_gnome_)"
 stage "the demo's pictures"
 pictures=$(mktemp -d)
 scripts/demo.sh --pictures "$pictures" >/dev/null

@@ -104,6 +104,34 @@ TEST(KWinReport, AReportOfAnotherShapeIsRefused) {
 
 // An item that is no window costs that item, not the report: the windows around it
 // are kept, in their order.
+// The placing script's reports carry the windows and whether it watches them all; only
+// then are its later reports taken as readings.
+TEST(KWinReport, APlacingScriptsReportSaysWhetherItWatches) {
+    struct Row {
+        const char* name;
+        const char* report;
+        bool watches;
+        std::size_t windows;  // how many ReadReport finds; -1 for none read
+    } rows[] = {
+        {"watching", R"({"watching": true, "windows": [{"id": "{a}"}, {"id": "{b}"}]})", true, 2},
+        {"not every window watched", R"({"watching": false, "windows": [{"id": "{a}"}]})", false,
+         1},
+        {"a listing's report", R"([{"id": "{a}"}])", false, 1},
+        {"watching, of no kind KWin says", R"({"watching": 1, "windows": []})", false, 0},
+        {"an object without windows", R"({"watching": true})", true, std::size_t(-1)},
+        {"windows that are no list", R"({"watching": true, "windows": {}})", true, std::size_t(-1)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(WatchesFrames(row.report), row.watches);
+        const auto windows = ReadReport(row.report);
+        ASSERT_EQ(windows.has_value(), row.windows != std::size_t(-1));
+        if (windows) {
+            EXPECT_EQ(windows->size(), row.windows);
+        }
+    }
+}
+
 TEST(KWinReport, AnItemThatIsNoWindowIsPassedOver) {
     struct Case {
         const char* name;
@@ -199,7 +227,7 @@ TEST(KWinScript, NamesAndIdsStayInsideTheirQuotes) {
         std::string::npos)
         << place;
     EXPECT_NE(place.find(R"("{y}": {x: 1, y: 2, width: 3, height: 4},)"), std::string::npos);
-    EXPECT_NE(place.find(R"(quindarvelReport(":1.42"))"), std::string::npos);
+    EXPECT_NE(place.find(R"(var quindarvelService = ":1.42";)"), std::string::npos);
     const std::string list = ListScript(Api::kKWin5, ":1.\"7");
     EXPECT_NE(list.find(R"(quindarvelReport(":1.\"7"))"), std::string::npos) << list;
 }

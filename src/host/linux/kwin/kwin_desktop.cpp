@@ -74,17 +74,20 @@ KWinDesktop::KWinDesktop(sd_bus* bus, Api api) : ListedDesktop(kTraits), bus_(bu
 }
 
 KWinDesktop::~KWinDesktop() {
+    try {
+        StopWatching();
+    } catch (...) {  // a KWin gone: nothing is left to unload
+    }
     if (!folder_.empty()) rmdir(folder_.c_str());
     sd_bus_flush_close_unref(bus_);
 }
 
-std::vector<DesktopWindow> KWinDesktop::Run(const std::string& script) {
+std::vector<DesktopWindow> KWinDesktop::Run(const std::string& script, bool keep) {
     if (folder_.empty()) Unanswered("get a script: no folder could be made for it");
     const int number = scripts_run_++;
-    const std::string path = folder_ + "/" + std::to_string(number) + ".js";
-    const std::string name =
-        "quindarvel-" + std::to_string(getpid()) + "-" + std::to_string(number);
-    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+    Loaded loaded{folder_ + "/" + std::to_string(number) + ".js",
+                  "quindarvel-" + std::to_string(getpid()) + "-" + std::to_string(number)};
+    if (FILE* file = std::fopen(loaded.path.c_str(), "wb")) {
         const bool written = std::fwrite(script.data(), 1, script.size(), file) == script.size();
         if (std::fclose(file) != 0 || !written) Unanswered("get a script: it could not be written");
     } else {
@@ -93,7 +96,7 @@ std::vector<DesktopWindow> KWinDesktop::Run(const std::string& script) {
     report_.arrived = false;
     std::int32_t id = -1;
     bool ran = bus::Call(bus_, kKWin, "/Scripting", "org.kde.kwin.Scripting", "loadScript", "ss",
-                         &id, path.c_str(), name.c_str()) &&
+                         &id, loaded.path.c_str(), loaded.name.c_str()) &&
                id >= 0;
     if (ran) {
         ran = bus::Call(bus_, kKWin, ScriptObject(api_, id), "org.kde.kwin.Script", "run", "",
@@ -108,9 +111,12 @@ std::vector<DesktopWindow> KWinDesktop::Run(const std::string& script) {
         if (left <= std::chrono::steady_clock::duration::zero()) break;
         sd_bus_wait(bus_, std::chrono::duration_cast<std::chrono::microseconds>(left).count());
     }
-    bus::Call(bus_, kKWin, "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s", nullptr,
-              name.c_str());
-    std::remove(path.c_str());
+    const bool watching = keep && ran && report_.arrived && WatchesFrames(report_.text);
+    if (watching) {
+        watching_ = std::move(loaded);
+    } else {
+        Unload(loaded);
+    }
     if (!ran) Unanswered("run quindarvel's script (org.kde.kwin.Scripting)");
     if (!report_.arrived) Unanswered("report back from quindarvel's script in time");
     auto windows = ReadReport(report_.text);
@@ -118,12 +124,38 @@ std::vector<DesktopWindow> KWinDesktop::Run(const std::string& script) {
     return std::move(*windows);
 }
 
-std::vector<DesktopWindow> KWinDesktop::List() { return Run(ListScript(api_, service_)); }
+void KWinDesktop::Unload(const Loaded& loaded) {
+    bus::Call(bus_, kKWin, "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s", nullptr,
+              loaded.name.c_str());
+    std::remove(loaded.path.c_str());
+}
+
+// KWin sends the reports of an unloaded script before its answer to the unloading: they
+// are taken in, and set aside, before anything else is asked.
+void KWinDesktop::StopWatching() {
+    if (!watching_) return;
+    Unload(*watching_);
+    watching_.reset();
+    while (sd_bus_process(bus_, nullptr) > 0) {
+    }
+}
+
+// While the placing script watches the placed windows, a reading is its latest report:
+// no script need be run for it.
+std::vector<DesktopWindow> KWinDesktop::List() {
+    if (!watching_) return Run(ListScript(api_, service_), false);
+    while (sd_bus_process(bus_, nullptr) > 0) {
+    }
+    auto windows = ReadReport(report_.text);
+    if (!windows) Unanswered("report the windows in a form quindarvel reads");
+    return std::move(*windows);
+}
 
 // KWin gives a window the frame geometry a script sets, as it is set; the script reports
-// the windows once it has set them.
+// the windows once it has set them, and as their programs answer.
 std::vector<DesktopWindow> KWinDesktop::Place(const std::vector<IdPlacement>& placements) {
-    return Run(PlaceScript(api_, service_, placements));
+    StopWatching();
+    return Run(PlaceScript(api_, service_, placements), true);
 }
 
 const DesktopRow kRow = {"kwin",         "KDE Plasma", true,   ConnectInWaylandSession<KWinDesktop>,

@@ -2,10 +2,12 @@
 // the session bus, which read the windows and set frame geometries and report back by
 // calling a method exported on quindarvel's own bus connection. A listed desktop:
 // placements are held until the end of the run, then made by one script (a script
-// costs a round trip of milliseconds), and waited for, as listed_desktop.h says.
+// costs a round trip of milliseconds), which stays loaded and reports each change of a
+// placed window's frame, so that waiting for the windows runs no more scripts.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,16 +38,26 @@ private:
     KWinDesktop(sd_bus* bus, Api api);
     std::vector<DesktopWindow> List() override;
     std::vector<DesktopWindow> Place(const std::vector<IdPlacement>& placements) override;
-    // Has KWin run the script and returns the windows it reported; raises a Failure
-    // when KWin doesn't.
-    std::vector<DesktopWindow> Run(const std::string& script);
+    // A script KWin has loaded: its file and its name.
+    struct Loaded {
+        std::string path;
+        std::string name;
+    };
+    // Has KWin run the script and returns the windows it first reported; raises a
+    // Failure when KWin doesn't. The script is unloaded then, unless `keep` asks for it
+    // to stay and it says it watches the windows it placed.
+    std::vector<DesktopWindow> Run(const std::string& script, bool keep);
+    void Unload(const Loaded& loaded);
+    // Unloads the placing script that watches its windows, if one does.
+    void StopWatching();
 
     sd_bus* bus_;
     std::string service_;  // quindarvel's unique name on the bus
     std::string folder_;   // where script files are written for KWin to read
     int scripts_run_ = 0;
-    Api api_;              // as KWin's version says
-    ScriptReport report_;  // filled in by the bus callback
+    Api api_;                         // as KWin's version says
+    ScriptReport report_;             // filled in by the bus callback, the latest report
+    std::optional<Loaded> watching_;  // the placing script, while it watches
 };
 
 }  // namespace quindarvel::kwin

@@ -72,6 +72,33 @@ function quindarvelReport(service) {
 }
 )js";
 
+// Gives each window named its frame geometry, then reports the windows, and again each
+// time a placed window's frame changes (its program's answer) until it is unloaded;
+// the report says whether every placed window could be watched.
+constexpr const char* kPlacing = R"js((function () {
+    var list = quindarvelAll(), placed = [], watching = true;
+    for (var i = 0; i < list.length; ++i) {
+        var id = String(list[i].internalId);
+        if (Object.prototype.hasOwnProperty.call(quindarvelPlaced, id)) {
+            list[i].frameGeometry = quindarvelPlaced[id];
+            placed.push(list[i]);
+        }
+    }
+    function report() {
+        callDBus(quindarvelService, "/quindarvel", "org.quindarvel.Report", "Report",
+                 JSON.stringify({watching: watching, windows: quindarvelWindows()}));
+    }
+    for (var j = 0; j < placed.length; ++j) {
+        try {
+            placed[j].frameGeometryChanged.connect(report);
+        } catch (e) {
+            watching = false;
+        }
+    }
+    report();
+})();
+)js";
+
 std::string Listing(Api api) {
     return std::string(api == Api::kKWin5 ? kKWin5Lists : kKWin6Lists) + kListing;
 }
@@ -144,23 +171,27 @@ std::string PlaceScript(Api api, std::string_view service,
                       ", y: " + std::to_string(p.y) + ", width: " + std::to_string(p.cx) +
                       ", height: " + std::to_string(p.cy) + "},\n";
     }
-    return Listing(api) + "var quindarvelPlaced = {\n" + geometries + "};\n" +
-           R"js((function () {
-    var list = quindarvelAll();
-    for (var i = 0; i < list.length; ++i) {
-        var id = String(list[i].internalId);
-        if (Object.prototype.hasOwnProperty.call(quindarvelPlaced, id)) {
-            list[i].frameGeometry = quindarvelPlaced[id];
-        }
-    }
-})();
-)js" + "quindarvelReport(" +
-           Literal(service) + ");\n";
+    return Listing(api) + "var quindarvelService = " + Literal(service) +
+           ";\nvar quindarvelPlaced = {\n" + geometries + "};\n" + kPlacing;
+}
+
+bool WatchesFrames(std::string_view text) {
+    const std::optional<json> report = ReadJsonBytes(text);
+    if (!report || !report->is_object()) return false;
+    const auto watching = report->find("watching");
+    return watching != report->end() && watching->is_boolean() && watching->get<bool>();
 }
 
 std::optional<std::vector<DesktopWindow>> ReadReport(std::string_view text) {
-    const std::optional<json> report = ReadJsonBytes(text);
-    if (!report || !report->is_array()) return std::nullopt;
+    const std::optional<json> read = ReadJsonBytes(text);
+    if (!read) return std::nullopt;
+    const json* report = &*read;
+    if (report->is_object()) {
+        const auto windows = report->find("windows");
+        if (windows == report->end()) return std::nullopt;
+        report = &*windows;
+    }
+    if (!report->is_array()) return std::nullopt;
     std::vector<DesktopWindow> windows;
     for (const json& item : *report) {
         if (!item.is_object()) continue;

@@ -38,12 +38,19 @@ std::string ScriptObject(Api api, std::int32_t id);
 std::string ListScript(Api api, std::string_view service);
 
 // Gives each window, named by KWin's internal id, its frame geometry, then reports the
-// windows as ListScript does, so that the caller sees at once what KWin made of them.
+// windows as ListScript does, so that the caller sees at once what KWin made of them,
+// and reports them again each time a placed window's frame changes (its program has
+// answered), for as long as the script stays loaded. Its reports are objects:
+// {"watching": whether every placed window is watched, "windows": [...]}.
 std::string PlaceScript(Api api, std::string_view service,
                         const std::vector<IdPlacement>& placements);
 
+// Whether a report comes from a placing script that watches every placed window.
+bool WatchesFrames(std::string_view report);
+
 // The windows a script reported, in its order, an item that is not a window passed
-// over; nullopt for a report that is not a JSON array. A window's id is KWin's internal
+// over; nullopt for a report that is neither a JSON array nor an object holding one as
+// "windows". A window's id is KWin's internal
 // id (a UUID), its title the bytes KWin sent (UTF-8 from KWin itself), its outer
 // rectangle the frame geometry, title bar included; maximized where it fills the area
 // KWin maximizes windows to. Every window's size may be bounded by its program (a
