@@ -4,9 +4,9 @@
 # with gdbus per entry, under GNOME one gdbus call to quindarvel's extension per entry
 # (after one call for the windows' ids), under wayfire one python3 script of the same
 # IPC calls per entry (list the views, configure the one with the entry's title). The
-# same windows, K entries each doubling one of the first K windows (the rules' rectangle
-# worked out by this script for the others), R runs of each, the windows put back in
-# between. Prints the median time of the whole run (what a user waits for) and per
+# same windows, K entries each zooming one of the first K windows (the rules' rectangle
+# worked out by this script for the others), R runs of each, doubling the windows and
+# halving them back by turns. Prints the median time of the whole run (what a user waits for) and per
 # entry, and how many windows landed on exactly the outer rectangle the rules give.
 # Nothing passes or fails on time. Run inside
 # tests/wayland/with_wayland.sh sway|kwin|gnome|wayfire.
@@ -26,11 +26,16 @@ now() { date +%s%N; }
 # The starting outer rectangle of window i: a grid with room for each to double.
 home() { echo $((100 + (i % 5) * 300)) $((80 + (i / 5 % 3) * 300)) 150 120; }
 
-# The rules' outer rectangle for doubling: each edge moves out by half the size.
-doubled() {
+# The rules' outer rectangle for a zoom of 100 % (each edge moves out by half the size)
+# or -50 % (in by a quarter): exact for the sizes home() gives and their doubles.
+zoomed() {  # <rect> <100|-50>
     read -r l t r b <<<"$1"
     local w=$((r - l)) h=$((b - t))
-    echo "$((l - w / 2)) $((t - h / 2)) $((l - w / 2 + 2 * w)) $((t - h / 2 + 2 * h))"
+    if [ "$2" = 100 ]; then
+        echo "$((l - w / 2)) $((t - h / 2)) $((l - w / 2 + 2 * w)) $((t - h / 2 + 2 * h))"
+    else
+        echo "$((l + w / 4)) $((t + h / 4)) $((l + w / 4 + w / 2)) $((t + h / 4 + h / 2))"
+    fi
 }
 
 title() { printf 'qw-peer %02d' "$1"; }
@@ -110,25 +115,29 @@ PY
 
 printf '%-8s %3s %-11s %10s %14s  %s\n' desktop K tool "ms per run" "ms per entry" \
     "exact outer rectangles"
+# Each tool's runs start from the windows at home and alternately double them and halve
+# them back, so that no run waits for the fixture to put them back.
 for k in $counts; do
 for tool in quindarvel "$peer"; do
     times=() exact_counts=()
-    for _ in $(seq "$runs"); do
-        for i in $(seq 0 $((k - 1))); do
-            fixture_command "place $i $(home)"
-            [ "$answer" = placed ] || { echo "the fixture did not place a window" >&2; exit 1; }
-        done
+    for i in $(seq 0 $((k - 1))); do
+        fixture_command "place $i $(home)"
+        [ "$answer" = placed ] || { echo "the fixture did not place a window" >&2; exit 1; }
+    done
+    for run in $(seq "$runs"); do
+        percentage=100
+        [ $((run % 2)) -eq 0 ] && percentage=-50
         fixture_dump
         before=("${rects[@]}")
         config=""
-        for i in $(seq 0 $((k - 1))); do config+="$(title "$i")"$'\n100\n'; done
+        for i in $(seq 0 $((k - 1))); do config+="$(title "$i")"$'\n'"$percentage"$'\n'; done
         printf '%s' "$config" >"$work/quindarvel.cfg"
         start=$(now)
         case $tool in
             quindarvel) "$work/quindarvel" ;;
             swaymsg)
                 for i in $(seq 0 $((k - 1))); do
-                    read -r l t r b <<<"$(doubled "${before[$i]}")"
+                    read -r l t r b <<<"$(zoomed "${before[$i]}" "$percentage")"
                     swaymsg "[title=\"^$(title "$i")\$\"] resize set width $((r - l)) px height \
 $((b - t)) px, move absolute position $l px $t px" >/dev/null
                 done
@@ -136,7 +145,7 @@ $((b - t)) px, move absolute position $l px $t px" >/dev/null
             gdbus)
                 [ "$QV_COMPOSITOR" = gnome ] && listed=$(gnome_call List)
                 for i in $(seq 0 $((k - 1))); do
-                    read -r l t r b <<<"$(doubled "${before[$i]}")"
+                    read -r l t r b <<<"$(zoomed "${before[$i]}" "$percentage")"
                     if [ "$QV_COMPOSITOR" = kwin ]; then
                         kwin_place "$(title "$i")" "$l" "$t" $((r - l)) $((b - t))
                     else
@@ -150,7 +159,7 @@ $((b - t)) px, move absolute position $l px $t px" >/dev/null
                 ;;
             python3)
                 for i in $(seq 0 $((k - 1))); do
-                    read -r l t r b <<<"$(doubled "${before[$i]}")"
+                    read -r l t r b <<<"$(zoomed "${before[$i]}" "$percentage")"
                     wayfire_place "$(title "$i")" "$l" "$t" $((r - l)) $((b - t))
                 done
                 ;;
@@ -166,7 +175,7 @@ $((b - t)) px, move absolute position $l px $t px" >/dev/null
         done
         exact=0
         for i in $(seq 0 $((k - 1))); do
-            [ "${rects[$i]}" = "$(doubled "${before[$i]}")" ] && exact=$((exact + 1))
+            [ "${rects[$i]}" = "$(zoomed "${before[$i]}" "$percentage")" ] && exact=$((exact + 1))
         done
         exact_counts+=("$exact")
     done

@@ -85,32 +85,35 @@ void ListedDesktop::SetWindowPos(WindowHandle window, const Placement& placement
 std::unordered_map<WindowHandle, WindowRect> ListedDesktop::PlaceAndSettle(
     const std::vector<HeldPlacement>& held) {
     std::vector<IdPlacement> sent;
+    // Where each window stood before: one that still stands there has not answered.
+    std::unordered_map<WindowHandle, WindowRect> before;
     for (const HeldPlacement& p : held) {
         sent.push_back({ids_.at(p.window - 1), Bounded(p.placement, traits_.bounds)});
+        if (const DesktopWindow* w = Find(p.window)) before[p.window] = w->outer;
     }
     std::vector<DesktopWindow> reading = Place(sent);
     const auto start = std::chrono::steady_clock::now();
     std::unordered_map<WindowHandle, WindowRect> last;
-    // The stillness asked for grows with what shows how long programs take to answer
-    // now (a loaded machine answers later): twice the time after which a window was
-    // seen to change, and eight times the desktop's own slowest reading.
+    // The stillness asked for grows with how long programs take to answer now (a loaded
+    // machine answers later): twice the time after which a window was seen to change.
     std::chrono::steady_clock::duration needed = traits_.settling.still;
     auto still_since = start;
     for (bool first = true;; first = false) {
-        if (reading.empty()) {
-            const auto asked = std::chrono::steady_clock::now();
-            reading = List();
-            needed = std::max(needed, 8 * (std::chrono::steady_clock::now() - asked));
-        }
+        if (reading.empty()) reading = List();
         Take(reading);
         reading.clear();
         std::unordered_map<WindowHandle, WindowRect> now;
-        bool as_asked = true;
+        bool as_asked = true, answered = true;
         for (const HeldPlacement& p : held) {
             const DesktopWindow* w = Find(p.window);
             if (w == nullptr) continue;
             now[p.window] = w->outer;
             as_asked = as_asked && w->outer == p.leaves;
+            // A desktop that shows a rectangle once the program has taken it shows the
+            // one before until then.
+            const auto was = before.find(p.window);
+            answered = answered && (!traits_.settling.asked_is_answered || w->outer == p.leaves ||
+                                    was == before.end() || w->outer != was->second);
         }
         if (traits_.settling.asked_is_answered && as_asked) return now;
         const auto at = std::chrono::steady_clock::now();
@@ -120,7 +123,7 @@ std::unordered_map<WindowHandle, WindowRect> ListedDesktop::PlaceAndSettle(
                 still_since = at;
             }
             last = std::move(now);
-        } else if (at - still_since >= needed) {
+        } else if (answered && at - still_since >= needed) {
             return last;
         }
         if (at - start >= kPlacing) return last;

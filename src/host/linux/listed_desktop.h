@@ -24,12 +24,12 @@ namespace quindarvel {
 // How windows placed on a desktop settle.
 struct Settling {
     // How long the placed windows must hold still, from the placement or their last
-    // change, for their programs' answers to be in; at least (a slower machine is
-    // waited for longer: ListedDesktop::PlaceAndSettle).
+    // change, for their programs' answers to be in; at least: twice as long as the last
+    // change took (a loaded machine answers later).
     std::chrono::milliseconds still;
     // Whether a window that shows the rectangle asked for has its program's answer (a
-    // desktop that shows it once the program has taken it), rather than showing it
-    // before the program answers.
+    // desktop that shows it once the program has taken it, and the rectangle before
+    // until then), rather than showing it before the program answers.
     bool asked_is_answered;
     // How long to wait between two readings.
     std::chrono::milliseconds pause;
@@ -44,7 +44,7 @@ inline constexpr Settling kShownOnceTaken{std::chrono::milliseconds(60), true,
 // The settling of a desktop that shows the rectangle asked for at once, before the
 // window's program has answered: only a while without change says the answers are in.
 // Programs answer within about ten milliseconds here (GTK's, foot), and under load
-// later, which the wait then grows with.
+// later, which the wait then grows with as it sees them answer.
 inline constexpr Settling kShownBeforeTaken{std::chrono::milliseconds(20), false,
                                             std::chrono::milliseconds(2)};
 
