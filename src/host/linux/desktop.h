@@ -81,6 +81,31 @@ std::unique_ptr<Desktop> ConnectInWaylandSession() {
     return Connected::Connect();
 }
 
+// The socket an environment variable names (a compositor's, as SWAYSOCK); nullptr where
+// it is unset or empty.
+inline const char* NamedSocket(const char* variable) {
+    const char* path = std::getenv(variable);
+    return path != nullptr && *path != '\0' ? path : nullptr;
+}
+
+// The connect of a row whose compositor is reached through the socket that the
+// environment variable Connected::kSocket names: nothing where it names none; where it
+// does, Connected::Connect decides.
+template <class Connected>
+std::unique_ptr<Desktop> ConnectNamedSocket() {
+    if (NamedSocket(Connected::kSocket) == nullptr) return nullptr;
+    return Connected::Connect();
+}
+
+// Why such a row found no desktop where its variable names a socket (one since
+// restarted, say): the variable is the cause, not the desktop. Empty where it names none.
+inline std::string NoSocketThere(const char* variable, const char* desktop) {
+    const char* path = NamedSocket(variable);
+    if (path == nullptr) return "";
+    return std::string(variable) + " names no socket that " + desktop + " listens on (" + path +
+           ")";
+}
+
 // The absent of a row with nothing to say beyond its absence.
 inline std::string NothingMissing() { return ""; }
 

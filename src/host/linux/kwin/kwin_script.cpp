@@ -124,11 +124,6 @@ std::string Literal(std::string_view text) {
     return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-bool Flag(const json& object, const char* key) {
-    const auto it = object.find(key);
-    return it != object.end() && it->is_boolean() && it->get<bool>();
-}
-
 }  // namespace
 
 std::optional<Api> ApiOf(std::string_view support_information) {
@@ -204,9 +199,9 @@ std::optional<std::vector<DesktopWindow>> ReadReport(std::string_view text) {
         const double x = Coordinate(item, "x"), y = Coordinate(item, "y");
         w.outer = {Pixel(x), Pixel(y), Pixel(x + Coordinate(item, "width")),
                    Pixel(y + Coordinate(item, "height"))};
-        w.style = Flag(item, "minimized") ? kWsMinimize : kWsVisible;
-        if (Flag(item, "maximized")) w.style |= kWsMaximize;
-        w.states = {false, Flag(item, "fullscreen"), true, true};
+        w.style = BooleanField(item, "minimized") ? kWsMinimize : kWsVisible;
+        if (BooleanField(item, "maximized")) w.style |= kWsMaximize;
+        w.states = {false, BooleanField(item, "fullscreen"), true, true};
         windows.push_back(std::move(w));
     }
     return windows;

@@ -3,6 +3,7 @@
 // digits go to the standard library (std::from_chars, the same in every locale).
 #include "host/linux/services/json_bytes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -298,6 +299,27 @@ std::optional<nlohmann::json> ReadJsonBytes(std::string_view text) {
     json value;
     if (!Reader(text).Document(value)) return std::nullopt;
     return value;
+}
+
+std::int64_t IntegerField(const json& object, const char* key) {
+    constexpr std::int64_t bound = std::int64_t{1} << 40;
+    if (!object.is_object()) return 0;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer()) return 0;
+    return std::clamp(it->get<std::int64_t>(), -bound, bound);
+}
+
+bool BooleanField(const json& object, const char* key) {
+    if (!object.is_object()) return false;
+    const auto it = object.find(key);
+    return it != object.end() && it->is_boolean() && it->get<bool>();
+}
+
+const json& ObjectField(const json& object, const char* key) {
+    static const json none = json::object();
+    if (!object.is_object()) return none;
+    const auto it = object.find(key);
+    return it != object.end() && it->is_object() ? *it : none;
 }
 
 }  // namespace quindarvel

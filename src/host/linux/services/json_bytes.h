@@ -5,6 +5,7 @@
 // nlohmann::json string holds any bytes); what the values mean is the callers' matter.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
@@ -28,5 +29,15 @@ inline constexpr int kJsonDepthLimit = 512;
 //   sign, one too small for a double as zero, so no infinity comes out.
 // - An object's key given twice keeps its last value.
 std::optional<nlohmann::json> ReadJsonBytes(std::string_view text);
+
+// The fields of an object ReadJsonBytes gave, a field of another kind (or a value that
+// is no object) read as absent:
+// an integer, 0 when absent, held to +-2^40, far outside any screen or id, so that three
+// of them add up within 64 bits;
+std::int64_t IntegerField(const nlohmann::json& object, const char* key);
+// a boolean, false when absent;
+bool BooleanField(const nlohmann::json& object, const char* key);
+// an object, an empty one when absent.
+const nlohmann::json& ObjectField(const nlohmann::json& object, const char* key);
 
 }  // namespace quindarvel

@@ -29,7 +29,7 @@ constexpr ListedTraits kTraits{"sway", kShownBeforeTaken, {}};
 
 std::unique_ptr<SwayDesktop> SwayDesktop::Connect() {
     // No socket there, or nobody listening on it (a sway that has gone): not sway.
-    const int fd = ConnectUnixSocket(std::getenv("SWAYSOCK"), kPatience);
+    const int fd = ConnectUnixSocket(NamedSocket(kSocket), kPatience);
     if (fd < 0) return nullptr;
     std::unique_ptr<SwayDesktop> sway(new SwayDesktop(fd));
     // A sway still starting (a session signing in) is waited for, within the patience.
@@ -46,7 +46,7 @@ void SwayDesktop::Ask(std::uint32_t type, const std::string& payload, std::strin
     std::uint32_t claimed = 0;
     const Exchange result = sway::Ask(socket_, type, payload, reply, kPatience, &claimed);
     if (result != Exchange::kAnswered) {
-        RaiseExchangeFailure(kTraits.speaker, "SWAYSOCK", result, claimed, kPatience);
+        RaiseExchangeFailure(kTraits.speaker, kSocket, result, claimed, kPatience);
     }
 }
 
@@ -72,20 +72,9 @@ std::vector<DesktopWindow> SwayDesktop::Place(const std::vector<IdPlacement>& pl
 
 namespace {
 
-const char* Socket() {
-    const char* path = std::getenv("SWAYSOCK");
-    return path != nullptr && *path != '\0' ? path : nullptr;
-}
-
-std::unique_ptr<Desktop> Connect() {
-    if (Socket() == nullptr) return nullptr;
-    return SwayDesktop::Connect();
-}
-
-// Under sway the cause is its socket's variable, not the desktop.
 std::string Absent() {
-    if (const char* path = Socket()) {
-        return "SWAYSOCK names no socket that sway listens on (" + std::string(path) + ")";
+    if (std::string there = NoSocketThere(SwayDesktop::kSocket, "sway"); !there.empty()) {
+        return there;
     }
     if (SessionOf("sway"))
         return "This is a sway session, but SWAYSOCK, which names sway's socket, is not set";
@@ -94,6 +83,7 @@ std::string Absent() {
 
 }  // namespace
 
-const DesktopRow kRow = {"sway", "sway", true, Connect, Absent, nullptr, nullptr};
+const DesktopRow kRow = {"sway", "sway",  true,   ConnectNamedSocket<SwayDesktop>,
+                         Absent, nullptr, nullptr};
 
 }  // namespace quindarvel::sway

@@ -18,6 +18,9 @@ namespace quindarvel::sway {
 
 class SwayDesktop final : public ListedDesktop {
 public:
+    // The environment variable that names sway's socket.
+    static constexpr const char* kSocket = "SWAYSOCK";
+
     // sway, connected, or nullptr when SWAYSOCK names no socket that takes a
     // connection; raises a Failure when the socket takes it but sway doesn't answer.
     static std::unique_ptr<SwayDesktop> Connect();

@@ -20,16 +20,6 @@ namespace {
 
 using nlohmann::json;
 
-// An integer field, 0 when absent or of another kind. Its bound lies far outside both
-// the ids' and the coordinates' ranges, and three bounded numbers add up within 64 bits.
-std::int64_t Number(const json& object, const char* key) {
-    constexpr std::int64_t bound = std::int64_t{1} << 40;
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer()) return 0;
-    const std::int64_t value = it->get<std::int64_t>();
-    return value < -bound ? -bound : value > bound ? bound : value;
-}
-
 const json& Children(const json& node, const char* key) {
     static const json none = json::array();
     const auto it = node.find(key);
@@ -38,24 +28,24 @@ const json& Children(const json& node, const char* key) {
 
 // A window's id is its container's, which commands name it by, in decimal.
 std::optional<DesktopWindow> AsWindow(const json& node, bool floating) {
-    const std::int64_t id = Number(node, "id");
+    const std::int64_t id = IntegerField(node, "id");
     if (id <= 0 || id > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
     DesktopWindow w{std::to_string(id), "", {}, 0, {}};
     if (const auto name = node.find("name"); name != node.end() && name->is_string()) {
         w.title = name->get<std::string>();
     }
-    const json& rect = node.contains("rect") ? node["rect"] : json::object();
-    const json& deco = node.contains("deco_rect") ? node["deco_rect"] : json::object();
-    const std::int64_t bar = Number(deco, "height");
-    const std::int64_t x = Number(rect, "x"), y = Number(rect, "y") - bar;
-    w.outer = {Clamped(x), Clamped(y), Clamped(x + Number(rect, "width")),
-               Clamped(y + bar + Number(rect, "height"))};
+    const json& rect = ObjectField(node, "rect");
+    const json& deco = ObjectField(node, "deco_rect");
+    const std::int64_t bar = IntegerField(deco, "height");
+    const std::int64_t x = IntegerField(rect, "x"), y = IntegerField(rect, "y") - bar;
+    w.outer = {Clamped(x), Clamped(y), Clamped(x + IntegerField(rect, "width")),
+               Clamped(y + bar + IntegerField(rect, "height"))};
     const auto visible = node.find("visible");
     if (visible != node.end() && visible->is_boolean() && visible->get<bool>())
         w.style = kWsVisible;
     // Only a floating window can be placed; its size is held to its program's limits and
     // sway's own.
-    w.states = {!floating, Number(node, "fullscreen_mode") != 0, floating, false};
+    w.states = {!floating, IntegerField(node, "fullscreen_mode") != 0, floating, false};
     return w;
 }
 

@@ -31,7 +31,7 @@ constexpr const char* kWhere =
 
 std::unique_ptr<WayfireDesktop> WayfireDesktop::Connect() {
     // No socket there, or nobody listening on it (a wayfire that has gone): not wayfire.
-    const int fd = ConnectUnixSocket(std::getenv("WAYFIRE_SOCKET"), kPatience);
+    const int fd = ConnectUnixSocket(NamedSocket(kSocket), kPatience);
     if (fd < 0) return nullptr;
     std::unique_ptr<WayfireDesktop> wayfire(new WayfireDesktop(fd));
     // A wayfire still starting is waited for, within the patience; its answer says
@@ -59,7 +59,7 @@ std::string WayfireDesktop::Ask(const std::string& request) {
     std::uint32_t claimed = 0;
     const Exchange result = wayfire::Ask(socket_, request, &reply, kPatience, &claimed);
     if (result != Exchange::kAnswered) {
-        RaiseExchangeFailure(kTraits.speaker, "WAYFIRE_SOCKET", result, claimed, kPatience);
+        RaiseExchangeFailure(kTraits.speaker, kSocket, result, claimed, kPatience);
     }
     return reply;
 }
@@ -84,22 +84,12 @@ std::vector<DesktopWindow> WayfireDesktop::Place(const std::vector<IdPlacement>&
 
 namespace {
 
-const char* Socket() {
-    const char* path = std::getenv("WAYFIRE_SOCKET");
-    return path != nullptr && *path != '\0' ? path : nullptr;
-}
-
-std::unique_ptr<Desktop> Connect() {
-    if (Socket() == nullptr) return nullptr;
-    return WayfireDesktop::Connect();
-}
-
-// Under wayfire the cause is its socket's variable, which only its plugin "ipc" sets:
-// wayfire 0.10 names itself in XDG_CURRENT_DESKTOP, and every wayfire gives the programs
-// it starts WAYFIRE_CONFIG_FILE.
+// Only wayfire's plugin "ipc" sets its socket's variable: without it, a wayfire session
+// is told by XDG_CURRENT_DESKTOP (wayfire 0.10 names itself there) or by
+// WAYFIRE_CONFIG_FILE, which every wayfire gives the programs it starts.
 std::string Absent() {
-    if (const char* path = Socket()) {
-        return "WAYFIRE_SOCKET names no socket that wayfire listens on (" + std::string(path) + ")";
+    if (std::string there = NoSocketThere(WayfireDesktop::kSocket, "wayfire"); !there.empty()) {
+        return there;
     }
     const char* config = std::getenv("WAYFIRE_CONFIG_FILE");
     if (SessionOf("wayfire") || (config != nullptr && *config != '\0')) {
@@ -113,6 +103,7 @@ std::string Absent() {
 
 }  // namespace
 
-const DesktopRow kRow = {"wayfire", "wayfire", true, Connect, Absent, nullptr, nullptr};
+const DesktopRow kRow = {"wayfire", "wayfire", true,   ConnectNamedSocket<WayfireDesktop>,
+                         Absent,    nullptr,   nullptr};
 
 }  // namespace quindarvel::wayfire

@@ -17,6 +17,9 @@ namespace quindarvel::wayfire {
 
 class WayfireDesktop final : public ListedDesktop {
 public:
+    // The environment variable that names wayfire's socket (its plugin ipc sets it).
+    static constexpr const char* kSocket = "WAYFIRE_SOCKET";
+
     // wayfire, connected, or nullptr when WAYFIRE_SOCKET names no socket that takes a
     // connection; raises a Failure when the socket takes it but wayfire doesn't answer,
     // or answers without the methods of the plugin quindarvel needs (saying what to add).

@@ -29,29 +29,14 @@ std::uint32_t GetLength(const char* at) {
     return length;
 }
 
-// An integer field, 0 when absent or of another kind, held to +-2^40 (far outside any
-// screen), so that three of them add up within 64 bits.
-std::int64_t Number(const json& object, const char* key) {
-    constexpr std::int64_t bound = std::int64_t{1} << 40;
+// A whole number that can't be below 0 (an id, a time in nanoseconds), read whole; -1
+// when absent, negative or of another kind (ReadJsonBytes reads every integer as a
+// signed 64-bit one).
+std::int64_t Count(const json& object, const char* key) {
     const auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer()) return 0;
-    if (it->is_number_unsigned()) return std::min(it->get<std::uint64_t>(), std::uint64_t{bound});
-    return std::clamp(it->get<std::int64_t>(), -bound, bound);
-}
-
-// A whole number that can't be below 0 (a time in nanoseconds), 0 when absent, negative
-// or of another kind.
-std::uint64_t Count(const json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer()) return 0;
-    if (it->is_number_unsigned()) return it->get<std::uint64_t>();
+    if (it == object.end() || !it->is_number_integer()) return -1;
     const std::int64_t value = it->get<std::int64_t>();
-    return value < 0 ? 0 : static_cast<std::uint64_t>(value);
-}
-
-bool Flag(const json& object, const char* key) {
-    const auto it = object.find(key);
-    return it != object.end() && it->is_boolean() && it->get<bool>();
+    return value < 0 ? -1 : value;
 }
 
 bool Is(const json& object, const char* key, std::string_view value) {
@@ -59,48 +44,39 @@ bool Is(const json& object, const char* key, std::string_view value) {
     return it != object.end() && it->is_string() && it->get_ref<const std::string&>() == value;
 }
 
-const json& Member(const json& object, const char* key) {
-    static const json none = json::object();
-    const auto it = object.find(key);
-    return it != object.end() && it->is_object() ? *it : none;
-}
-
 struct View {
     DesktopWindow window;
-    std::uint64_t focused = 0;  // when it last had the focus, in nanoseconds
-    std::uint64_t id = 0;
+    std::int64_t focused = 0;  // when it last had the focus, in nanoseconds
+    std::int64_t id = 0;
 };
 
 std::optional<View> AsView(const json& item) {
     if (!item.is_object()) return std::nullopt;
     // A program's window: no panel, background, popup or view not shown yet.
-    if (!Is(item, "role", "toplevel") || !Is(item, "layer", "workspace") || !Flag(item, "mapped")) {
+    if (!Is(item, "role", "toplevel") || !Is(item, "layer", "workspace") ||
+        !BooleanField(item, "mapped")) {
         return std::nullopt;
     }
     // An id is a whole number, which a request names it by.
-    const auto id = item.find("id");
-    if (id == item.end() || !id->is_number_integer() ||
-        (!id->is_number_unsigned() && id->get<std::int64_t>() < 0)) {
-        return std::nullopt;
-    }
     View view;
-    view.id = id->get<std::uint64_t>();
+    view.id = Count(item, "id");
+    if (view.id < 0) return std::nullopt;
     // Nanoseconds since boot, past 2^40 after some 18 minutes: only compared, so read
     // whole.
-    view.focused = Count(item, "last-focus-timestamp");
+    view.focused = std::max<std::int64_t>(Count(item, "last-focus-timestamp"), 0);
     DesktopWindow& w = view.window;
     w.id = std::to_string(view.id);
     if (const auto title = item.find("title"); title != item.end() && title->is_string()) {
         w.title = title->get<std::string>();
     }
-    const json& g = Member(item, "geometry");
-    const std::int64_t x = Number(g, "x"), y = Number(g, "y");
-    w.outer = {Clamped(x), Clamped(y), Clamped(x + Number(g, "width")),
-               Clamped(y + Number(g, "height"))};
-    w.style = Flag(item, "minimized") ? kWsMinimize : kWsVisible;
-    const bool tiled = Number(item, "tiled-edges") != 0;
+    const json& g = ObjectField(item, "geometry");
+    const std::int64_t x = IntegerField(g, "x"), y = IntegerField(g, "y");
+    w.outer = {Clamped(x), Clamped(y), Clamped(x + IntegerField(g, "width")),
+               Clamped(y + IntegerField(g, "height"))};
+    w.style = BooleanField(item, "minimized") ? kWsMinimize : kWsVisible;
+    const bool tiled = IntegerField(item, "tiled-edges") != 0;
     // A floating window's size is held to its program's limits.
-    w.states = {tiled, Flag(item, "fullscreen"), !tiled, false};
+    w.states = {tiled, BooleanField(item, "fullscreen"), !tiled, false};
     return view;
 }
 
