@@ -74,6 +74,22 @@ if [ "$compositor" = gnome-on-bus ]; then
 fi
 work=$(mktemp -d)
 chmod 755 "$work"
+# Starts a wlroots compositor (sway, wayfire) on the headless backend with the runtime
+# folder $runtime, in the background ($pid), its output in $work/log; as the user
+# qvwayland when run as root, which both refuse. Usage: start_wlroots <config> <command...>
+start_wlroots() {
+    local config=$1 as=()
+    shift
+    if [ "$(id -u)" -eq 0 ]; then
+        id qvwayland >/dev/null 2>&1 || useradd --system --no-create-home qvwayland
+        chown qvwayland "$runtime" "$config"
+        as=(runuser -u qvwayland --)
+    fi
+    "${as[@]}" env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$runtime" \
+        WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        "$@" >"$work/log" 2>&1 &
+    pid=$!
+}
 cleanup() {
     if [ -n "$pid" ]; then kill "$pid" >/dev/null 2>&1 || true; wait "$pid" 2>/dev/null || true; fi
     rm -rf "$work"
@@ -100,16 +116,7 @@ default_floating_border normal
 focus_on_window_activation none
 for_window [title="^qw-"] floating enable
 CONFIG
-        as=()
-        if [ "$(id -u)" -eq 0 ]; then
-            id qvwayland >/dev/null 2>&1 || useradd --system --no-create-home qvwayland
-            chown qvwayland "$runtime" "$work/config"
-            as=(runuser -u qvwayland --)
-        fi
-        "${as[@]}" env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$runtime" \
-            WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-            sway -c "$work/config" >"$work/log" 2>&1 &
-        pid=$!
+        start_wlroots "$work/config" sway -c "$work/config"
         for _ in $(seq 100); do
             sock=$(ls "$runtime"/sway-ipc.*.sock 2>/dev/null | head -n1 || true)
             if [ -n "$sock" ] && SWAYSOCK=$sock swaymsg -t get_version >/dev/null 2>&1; then break; fi
@@ -154,16 +161,7 @@ CONFIG
                 gpu=(WLR_RENDERER_ALLOW_SOFTWARE=1 LD_PRELOAD="$work/wayfire_no_gpu.so")
                 ;;
         esac
-        as=()
-        if [ "$(id -u)" -eq 0 ]; then
-            id qvwayland >/dev/null 2>&1 || useradd --system --no-create-home qvwayland
-            chown qvwayland "$runtime" "$work/wayfire.ini"
-            as=(runuser -u qvwayland --)
-        fi
-        "${as[@]}" env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$runtime" \
-            WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 "${gpu[@]}" \
-            wayfire -c "$work/wayfire.ini" >"$work/log" 2>&1 &
-        pid=$!
+        start_wlroots "$work/wayfire.ini" env "${gpu[@]}" wayfire -c "$work/wayfire.ini"
         # The IPC socket is named after the Wayland display: 0.10 makes it in the
         # runtime folder, 0.9 in /tmp.
         sock=""
