@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "host/linux/services/session_env.h"
 #include "host/seam_types.h"
 
 namespace quindarvel {
@@ -76,16 +77,8 @@ struct DesktopRow {
 // is, so the row passes; inside one, Connected::Connect decides.
 template <class Connected>
 std::unique_ptr<Desktop> ConnectInWaylandSession() {
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland == nullptr || *wayland == '\0') return nullptr;
+    if (SessionValue("WAYLAND_DISPLAY") == nullptr) return nullptr;
     return Connected::Connect();
-}
-
-// The socket an environment variable names (a compositor's, as SWAYSOCK); nullptr where
-// it is unset or empty.
-inline const char* NamedSocket(const char* variable) {
-    const char* path = std::getenv(variable);
-    return path != nullptr && *path != '\0' ? path : nullptr;
 }
 
 // The connect of a row whose compositor is reached through the socket that the
@@ -93,14 +86,14 @@ inline const char* NamedSocket(const char* variable) {
 // does, Connected::Connect decides.
 template <class Connected>
 std::unique_ptr<Desktop> ConnectNamedSocket() {
-    if (NamedSocket(Connected::kSocket) == nullptr) return nullptr;
+    if (SessionValue(Connected::kSocket) == nullptr) return nullptr;
     return Connected::Connect();
 }
 
 // Why such a row found no desktop where its variable names a socket (one since
 // restarted, say): the variable is the cause, not the desktop. Empty where it names none.
 inline std::string NoSocketThere(const char* variable, const char* desktop) {
-    const char* path = NamedSocket(variable);
+    const char* path = SessionValue(variable);
     if (path == nullptr) return "";
     return std::string(variable) + " names no socket that " + desktop + " listens on (" + path +
            ")";

@@ -19,21 +19,17 @@
 #include "base/plain_text.h"
 #include "host/linux/desktop_table.h"
 #include "host/linux/services/notification.h"
+#include "host/linux/services/session_env.h"
 #include "host/window_operations.h"
 
 namespace quindarvel {
 namespace {
 
-bool Set(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
-
 // Why no row found its desktop: in a Wayland session, what a compositor's row says of
 // its absence, or else which compositors quindarvel works with, and that no X display
 // stands beside it; elsewhere, what the X11 row says.
 std::string NoDesktop() {
-    const bool wayland_session = Set("WAYLAND_DISPLAY");
+    const bool wayland_session = SessionValue("WAYLAND_DISPLAY") != nullptr;
     std::vector<std::string_view> compositors;
     std::string why;
     for (const DesktopRow* row : kDesktops) {
@@ -56,7 +52,7 @@ std::string NoDesktop() {
 const DesktopRow* picked_row = nullptr;
 
 std::unique_ptr<Desktop> Pick() {
-    if (const char* forced = std::getenv("QUINDARVEL_DESKTOP"); forced != nullptr && *forced) {
+    if (const char* forced = SessionValue("QUINDARVEL_DESKTOP")) {
         std::string names;
         for (const DesktopRow* row : kDesktops) {
             names += names.empty() ? "" : ", ";

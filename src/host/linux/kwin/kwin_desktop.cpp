@@ -67,9 +67,8 @@ KWinDesktop::KWinDesktop(sd_bus* bus, Api api) : ListedDesktop(kTraits), bus_(bu
     const char* unique = nullptr;
     if (sd_bus_get_unique_name(bus_, &unique) >= 0 && unique != nullptr) service_ = unique;
     sd_bus_add_object(bus_, nullptr, kReportPath, OnReport, &report_);
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string pattern = std::string(runtime != nullptr && *runtime != '\0' ? runtime : "/tmp") +
-                          "/quindarvel-XXXXXX";
+    const char* runtime = SessionValue("XDG_RUNTIME_DIR");
+    std::string pattern = std::string(runtime != nullptr ? runtime : "/tmp") + "/quindarvel-XXXXXX";
     if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
 }
 

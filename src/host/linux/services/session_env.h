@@ -8,6 +8,13 @@
 
 namespace quindarvel {
 
+// The value of the environment variable, or nullptr where it is unset or empty (which
+// names nothing: a display, a socket, a desktop).
+inline const char* SessionValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
 // Whether XDG_CURRENT_DESKTOP, a list separated by colons, names the desktop ("KDE",
 // "sway").
 inline bool SessionOf(std::string_view desktop) {

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 
 #include "base/failure.h"
@@ -29,7 +28,7 @@ constexpr ListedTraits kTraits{"sway", kShownBeforeTaken, {}};
 
 std::unique_ptr<SwayDesktop> SwayDesktop::Connect() {
     // No socket there, or nobody listening on it (a sway that has gone): not sway.
-    const int fd = ConnectUnixSocket(NamedSocket(kSocket), kPatience);
+    const int fd = ConnectUnixSocket(SessionValue(kSocket), kPatience);
     if (fd < 0) return nullptr;
     std::unique_ptr<SwayDesktop> sway(new SwayDesktop(fd));
     // A sway still starting (a session signing in) is waited for, within the patience.

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "base/failure.h"
 #include "host/linux/desktop_table.h"
@@ -31,7 +30,7 @@ constexpr const char* kWhere =
 
 std::unique_ptr<WayfireDesktop> WayfireDesktop::Connect() {
     // No socket there, or nobody listening on it (a wayfire that has gone): not wayfire.
-    const int fd = ConnectUnixSocket(NamedSocket(kSocket), kPatience);
+    const int fd = ConnectUnixSocket(SessionValue(kSocket), kPatience);
     if (fd < 0) return nullptr;
     std::unique_ptr<WayfireDesktop> wayfire(new WayfireDesktop(fd));
     // A wayfire still starting is waited for, within the patience; its answer says
@@ -91,8 +90,7 @@ std::string Absent() {
     if (std::string there = NoSocketThere(WayfireDesktop::kSocket, "wayfire"); !there.empty()) {
         return there;
     }
-    const char* config = std::getenv("WAYFIRE_CONFIG_FILE");
-    if (SessionOf("wayfire") || (config != nullptr && *config != '\0')) {
+    if (SessionOf("wayfire") || SessionValue("WAYFIRE_CONFIG_FILE") != nullptr) {
         return std::string(
                    "This is a wayfire session without its IPC (WAYFIRE_SOCKET is not "
                    "set): add ipc and ipc-rules ") +

@@ -3,12 +3,12 @@
 // of desktops: the environment's DISPLAY decides, and the dialog is the error box.
 #include "host/linux/x11/x11_desktop.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "base/failure.h"
 #include "host/linux/desktop_table.h"
+#include "host/linux/services/session_env.h"
 #include "host/linux/x11/x11_dialog.h"
 #include "host/linux/x11/x11_style.h"
 
@@ -62,10 +62,7 @@ void X11Desktop::ShowDialog(const char* text, const char* title) {
 
 namespace {
 
-bool DisplayNamed() {
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr && *display != '\0';
-}
+bool DisplayNamed() { return SessionValue("DISPLAY") != nullptr; }
 
 std::unique_ptr<Desktop> ConnectIfNamed() {
     if (!DisplayNamed()) return nullptr;
