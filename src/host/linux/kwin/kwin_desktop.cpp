@@ -1,10 +1,13 @@
 // KWin's bus work, through sd-bus, and its row in the table of desktops (there when a
-// Wayland session's bus has org.kde.KWin; no error box of its own). The version KWin tells in its
-// support information says which scripting API the scripts are written for. A script is written to
-// a private folder, loaded with org.kde.kwin.Scripting.loadScript under a name of the run's own,
-// run through its object, and unloaded once its report has come; the report is a call to
-// quindarvel's own object, taken only from the connection that owns org.kde.KWin. Every wait is
-// bounded: a KWin that stops answering ends the run with a report.
+// Wayland session's bus has org.kde.KWin; no error box of its own). The version KWin
+// tells in its support information says which scripting API the scripts are written
+// for. A script is written to a private folder, loaded with
+// org.kde.kwin.Scripting.loadScript under a name of the run's own, run through its
+// object, and unloaded once its report has come (the placing script, which goes on
+// reporting its windows' answers, before the next placement or at the run's end); the
+// report is a call to quindarvel's own object, taken only from the connection that owns
+// org.kde.KWin. Every wait is bounded: a KWin that stops answering ends the run with a
+// report.
 #include "host/linux/kwin/kwin_desktop.h"
 
 #include <systemd/sd-bus.h>
