@@ -48,23 +48,61 @@ stage formatting
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 jobs=$(nproc)
-for preset in win32 win64 native sanitize fuzz linux; do
-    stage "build $preset"
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" -j"$jobs"
-done
+build() {
+    echo "== build $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j"$jobs"
+}
+# A lane: work that runs beside a stage's tests, niced, so that the tests (which time
+# how soon programs answer, but compute little) are never kept waiting by it. Its
+# output goes to a log, shown once it is done; it failing fails the run.
+lane_pid=""
+lane_log=""
+lane() {
+    lane_log=build/$1.log
+    (
+        renice -n 19 -p "$BASHPID" >/dev/null
+        "$2"
+    ) >"$lane_log" 2>&1 &
+    lane_pid=$!
+}
+lane_done() {
+    local status=0
+    wait "$lane_pid" || status=$?
+    cat "$lane_log"
+    if [ "$status" -ne 0 ]; then
+        echo "FAIL: $lane_log ends with status $status" >&2
+        exit 1
+    fi
+}
 
-stage "unit tests under the sanitizers, fuzzing"
-ctest --preset sanitize -j"$jobs"
-ctest --preset fuzz
+stage "build linux"
+build linux
+# The X11 tests need only the Linux build: the other builds, the unit tests under the
+# sanitizers and fuzzing run beside them.
+other_builds() {
+    for preset in win32 win64 native sanitize fuzz; do build "$preset"; done
+    echo "== unit tests under the sanitizers, fuzzing (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+    ctest --preset sanitize -j"$jobs"
+    ctest --preset fuzz
+}
+stage "X11 tests beside the other builds"
+lane other-builds other_builds
+x11_status=0
+ctest --preset linux -j"$jobs" -L x11 || x11_status=$?
+lane_done
+[ "$x11_status" -eq 0 ] || exit 1
+
 if ! wait "$root_builder"; then
     cat build/newer-desktops.log >&2
     exit 1
 fi
 cat build/newer-desktops.log
-# The Windows executables under Wine (on X displays of their own) beside the Linux
-# build's sway, KWin and wayfire (in roots and runtime folders of their own, no X) and
-# its stand-ins: they share nothing, and both wait on programs more than they compute.
+# The Windows executables under Wine (on X displays of their own, after the X11 tests:
+# with several X servers starting and stopping at once, a display that had just
+# answered was now and then out of reach) beside the Linux build's sway, KWin and
+# wayfire (in roots and runtime folders of their own, no X) and its stand-ins: they
+# share nothing, and both wait on programs more than they compute.
 stage "native tests (Wine) beside the Wayland tests"
 ctest --preset native -j"$jobs" >build/native-tests.log 2>&1 &
 native_tests=$!
@@ -74,20 +112,25 @@ native_status=0
 wait "$native_tests" || native_status=$?
 cat build/native-tests.log
 [ "$wayland_status" -eq 0 ] && [ "$native_status" -eq 0 ] || exit 1
-# The X11 tests after the Wine tests, which start and stop X servers too (with several
-# doing so at once, a display that had just answered was now and then out of reach);
-# GNOME Shell beside them, where nothing else computes while its tests time how soon
-# it answers a caller.
-stage "X11 tests beside GNOME Shell's"
-ctest --preset linux -j"$jobs" -R "^(x11_|wayland_gnome_)"
-stage "the demo's pictures"
-pictures=$(mktemp -d)
-scripts/demo.sh --pictures "$pictures" >/dev/null
-tests/check_pictures.sh "$pictures"
-rm -rf "$pictures"
-
-stage "release, built twice from clean clones"
-tests/release_reproducible.sh
+# GNOME Shell's tests time how soon the Shell answers a caller: beside them only the
+# niced lane of the demo's pictures (made, and checked as PNGs of their sizes) and the
+# release, built twice from clean clones to show that it is reproducible.
+pictures_and_release() {
+    echo "== the demo's pictures (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+    local pictures
+    pictures=$(mktemp -d)
+    scripts/demo.sh --pictures "$pictures" >/dev/null
+    tests/check_pictures.sh "$pictures"
+    rm -rf "$pictures"
+    echo "== release, built twice from clean clones (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+    tests/release_reproducible.sh
+}
+stage "GNOME Shell's tests beside the pictures and the release"
+lane pictures-and-release pictures_and_release
+gnome_status=0
+ctest --preset linux -j"$jobs" -R "^wayland_gnome_" || gnome_status=$?
+lane_done
+[ "$gnome_status" -eq 0 ] || exit 1
 stage done
 echo "== the stages' times"
 printf '%s\n' "${times[@]}"
