@@ -28,14 +28,14 @@ stage() {
 
 QV_ROOT_LATER=1 scripts/install-deps.sh
 # The roots of Debian 13's and Debian's newest desktops, fetched side by side while the
-# builds run (a minute or two each on a fresh machine, nothing once built); the Linux
-# tests wait for them.
+# builds run (a minute or two each on a fresh machine, nothing once built), niced as the
+# lanes below are, since the X11 tests run meanwhile; the Wayland tests wait for them.
 mkdir -p build
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 (
-    $sudo scripts/newer-desktops.sh trixie >build/newer-desktops-trixie.log 2>&1 &
-    $sudo scripts/newer-desktops.sh sid >build/newer-desktops-sid.log 2>&1 &
+    $sudo nice -n 19 scripts/newer-desktops.sh trixie >build/newer-desktops-trixie.log 2>&1 &
+    $sudo nice -n 19 scripts/newer-desktops.sh sid >build/newer-desktops-sid.log 2>&1 &
     status=0
     for _ in 1 2; do wait -n || status=1; done
     cat build/newer-desktops-trixie.log build/newer-desktops-sid.log >build/newer-desktops.log
@@ -49,7 +49,6 @@ git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 jobs=$(nproc)
 build() {
-    echo "== build $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
     cmake --preset "$1" >/dev/null
     cmake --build --preset "$1" -j"$jobs"
 }
@@ -81,7 +80,10 @@ build linux
 # The X11 tests need only the Linux build: the other builds, the unit tests under the
 # sanitizers and fuzzing run beside them.
 other_builds() {
-    for preset in win32 win64 native sanitize fuzz; do build "$preset"; done
+    for preset in win32 win64 native sanitize fuzz; do
+        echo "== build $preset (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+        build "$preset"
+    done
     echo "== unit tests under the sanitizers, fuzzing (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
     ctest --preset sanitize -j"$jobs"
     ctest --preset fuzz

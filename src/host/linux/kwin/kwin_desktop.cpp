@@ -4,10 +4,13 @@
 // for. A script is written to a private folder, loaded with
 // org.kde.kwin.Scripting.loadScript under a name of the run's own, run through its
 // object, and unloaded once its report has come (the placing script, which goes on
-// reporting its windows' answers, before the next placement or at the run's end); the
-// report is a call to quindarvel's own object, taken only from the connection that owns
-// org.kde.KWin. Every wait is bounded: a KWin that stops answering ends the run with a
-// report.
+// reporting its windows' answers, before the next placement or at the run's end). KWin 5
+// numbers a script by the count of scripts it holds, so one unloaded while a later one
+// stays makes the next script loaded take that one's number and object: a script is
+// unloaded before the next is loaded, waiting for KWin's answer, and only the last one,
+// at the end, without waiting. The report is a call to
+// quindarvel's own object, taken only from the connection that owns org.kde.KWin. Every wait is
+// bounded: a KWin that stops answering ends the run with a report.
 #include "host/linux/kwin/kwin_desktop.h"
 
 #include <systemd/sd-bus.h>
@@ -76,10 +79,7 @@ KWinDesktop::KWinDesktop(sd_bus* bus, Api api) : ListedDesktop(kTraits), bus_(bu
 }
 
 KWinDesktop::~KWinDesktop() {
-    try {
-        StopWatching();
-    } catch (...) {  // a KWin gone: nothing is left to unload
-    }
+    if (watching_) Unload(*watching_, false);
     if (!folder_.empty()) rmdir(folder_.c_str());
     sd_bus_flush_close_unref(bus_);
 }
@@ -117,7 +117,7 @@ std::vector<DesktopWindow> KWinDesktop::Run(const std::string& script, bool keep
     if (watching) {
         watching_ = std::move(loaded);
     } else {
-        Unload(loaded);
+        Unload(loaded, true);
     }
     if (!ran) Unanswered("run quindarvel's script (org.kde.kwin.Scripting)");
     if (!report_.arrived) Unanswered("report back from quindarvel's script in time");
@@ -126,9 +126,14 @@ std::vector<DesktopWindow> KWinDesktop::Run(const std::string& script, bool keep
     return std::move(*windows);
 }
 
-void KWinDesktop::Unload(const Loaded& loaded) {
-    bus::Call(bus_, kKWin, "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s", nullptr,
-              loaded.name.c_str());
+void KWinDesktop::Unload(const Loaded& loaded, bool answered) {
+    if (answered) {
+        bus::Call(bus_, kKWin, "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s", nullptr,
+                  loaded.name.c_str());
+    } else {
+        bus::Send(bus_, kKWin, "/Scripting", "org.kde.kwin.Scripting", "unloadScript",
+                  loaded.name.c_str());
+    }
     std::remove(loaded.path.c_str());
 }
 
@@ -136,7 +141,7 @@ void KWinDesktop::Unload(const Loaded& loaded) {
 // are taken in, and set aside, before anything else is asked.
 void KWinDesktop::StopWatching() {
     if (!watching_) return;
-    Unload(*watching_);
+    Unload(*watching_, true);
     watching_.reset();
     while (sd_bus_process(bus_, nullptr) > 0) {
     }

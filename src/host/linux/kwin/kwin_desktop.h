@@ -47,8 +47,12 @@ private:
     // Failure when KWin doesn't. The script is unloaded then, unless `keep` asks for it
     // to stay and it says it watches the windows it placed.
     std::vector<DesktopWindow> Run(const std::string& script, bool keep);
-    void Unload(const Loaded& loaded);
-    // Unloads the placing script that watches its windows, if one does.
+    // Has KWin unload the script; waits for its answer only when `answered` asks for it
+    // (KWin answers once it is done with what it was doing, often a frame: milliseconds
+    // that a run asking nothing more of KWin needn't wait).
+    void Unload(const Loaded& loaded, bool answered);
+    // Unloads the placing script that watches its windows, if one does, and takes in
+    // the reports it sent before, so that none is taken for a later script's.
     void StopWatching();
 
     sd_bus* bus_;

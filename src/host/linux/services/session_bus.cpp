@@ -76,6 +76,17 @@ bool Call(sd_bus* bus, const char* service, const std::string& path, const char*
     return r >= 0;
 }
 
+bool Send(sd_bus* bus, const char* service, const std::string& path, const char* interface,
+          const char* method, const char* argument) {
+    sd_bus_message* call = nullptr;
+    int r = sd_bus_message_new_method_call(bus, &call, service, path.c_str(), interface, method);
+    if (r >= 0) r = sd_bus_message_append(call, "s", argument);
+    if (r >= 0) r = sd_bus_message_set_expect_reply(call, 0);
+    if (r >= 0) r = sd_bus_send(bus, call, nullptr);
+    sd_bus_message_unref(call);
+    return r >= 0 && sd_bus_flush(bus) >= 0;
+}
+
 std::optional<std::string> CallForText(sd_bus* bus, const char* service, const std::string& path,
                                        const char* interface, const char* method,
                                        std::size_t limit) {

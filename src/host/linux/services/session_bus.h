@@ -55,6 +55,12 @@ bool Call(sd_bus* bus, const char* service, const std::string& path, const char*
           const char* method, const char* types, std::int32_t* answer, const char* first = nullptr,
           const char* second = nullptr);
 
+// Sends a call of `method`, with one string argument, to `service`, and asks for no
+// answer: it is on its way (flushed to the bus) when this returns, and the caller
+// waits for nothing. True when it could be sent.
+bool Send(sd_bus* bus, const char* service, const std::string& path, const char* interface,
+          const char* method, const char* argument);
+
 // Calls `method`, which takes no arguments, of `service` for a string: its first `limit`
 // bytes, or nullopt when the call failed or the answer is no string.
 std::optional<std::string> CallForText(sd_bus* bus, const char* service, const std::string& path,
