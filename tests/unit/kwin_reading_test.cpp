@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -227,9 +228,22 @@ TEST(KWinScript, NamesAndIdsStayInsideTheirQuotes) {
         std::string::npos)
         << place;
     EXPECT_NE(place.find(R"("{y}": {x: 1, y: 2, width: 3, height: 4},)"), std::string::npos);
-    EXPECT_NE(place.find(R"(var quindarvelService = ":1.42";)"), std::string::npos);
+    EXPECT_NE(place.find(R"(quindarvelPlace(":1.42", {)"), std::string::npos) << place;
     const std::string list = ListScript(Api::kKWin5, ":1.\"7");
     EXPECT_NE(list.find(R"(quindarvelReport(":1.\"7"))"), std::string::npos) << list;
+}
+
+// The placements a listing script is answered with read back as each id's frame
+// geometry, whatever the id holds; bytes that are no UTF-8 as U+FFFD, as in a script.
+TEST(KWinScript, PlacementsAnsweredToTheListingReadBackAsSent) {
+    const std::string quoted = "{x\"}\\";
+    const nlohmann::json read = nlohmann::json::parse(
+        PlacementsJson({{quoted, {-40, 12, 781, 625}}, {"{\xFF}", {1, 2, 3, 4}}}));
+    const nlohmann::json expected = {
+        {quoted, {{"x", -40}, {"y", 12}, {"width", 781}, {"height", 625}}},
+        {"{\xEF\xBF\xBD}", {{"x", 1}, {"y", 2}, {"width", 3}, {"height", 4}}}};
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(nlohmann::json::parse(PlacementsJson({})), nlohmann::json::object());
 }
 
 // An id of bytes that are no UTF-8 (which KWin never gives) still makes a script.

@@ -2,15 +2,17 @@
 // Wayland session's bus has org.kde.KWin; no error box of its own). The version KWin
 // tells in its support information says which scripting API the scripts are written
 // for. A script is written to a private folder, loaded with
-// org.kde.kwin.Scripting.loadScript under a name of the run's own, run through its
-// object, and unloaded once its report has come (the placing script, which goes on
-// reporting its windows' answers, before the next placement or at the run's end). KWin 5
-// numbers a script by the count of scripts it holds, so one unloaded while a later one
-// stays makes the next script loaded take that one's number and object: a script is
-// unloaded before the next is loaded, waiting for KWin's answer, and only the last one,
-// at the end, without waiting. The report is a call to
-// quindarvel's own object, taken only from the connection that owns org.kde.KWin. Every wait is
-// bounded: a KWin that stops answering ends the run with a report.
+// org.kde.kwin.Scripting.loadScript under a name of the run's own and run through its
+// object. Its report is a call to quindarvel's own object, taken only from the
+// connection that owns org.kde.KWin. The listing script's report is answered with the
+// placements at the end of the run, which it then makes, reporting its windows'
+// answers; a script is unloaded once nothing more is asked of it (the placing one
+// before another placement or at the run's end). KWin 5 numbers a script by the count
+// of scripts it holds, so one unloaded while a later one stays makes the next script
+// loaded take that one's number and object: a script is unloaded before the next is
+// loaded, waiting for KWin's answer, and only the last one, at the end, without
+// waiting. Every wait is bounded: a KWin that stops answering ends the run with a
+// report.
 #include "host/linux/kwin/kwin_desktop.h"
 
 #include <systemd/sd-bus.h>
@@ -32,6 +34,9 @@ namespace {
 constexpr const char* kKWin = "org.kde.KWin";
 // A window shows a rectangle once its program has taken it; KWin takes any frame.
 constexpr ListedTraits kTraits{"KWin", kShownOnceTaken, {}};
+// How long a listing's report is held and still answered with the placements: well
+// within the 25 seconds KWin waits for an answer.
+constexpr auto kHeldAnswered = std::chrono::seconds(15);
 
 std::string kwin_owner;  // the unique name of the connection that owns org.kde.KWin
 
@@ -47,6 +52,11 @@ int OnReport(sd_bus_message* message, void* report, sd_bus_error*) {
     auto* r = static_cast<ScriptReport*>(report);
     r->text = text;
     r->arrived = true;
+    if (r->hold && r->held == nullptr) {
+        r->held = sd_bus_message_ref(message);
+        r->hold = false;
+        return 1;
+    }
     return sd_bus_reply_method_return(message, "");
 }
 
@@ -79,12 +89,14 @@ KWinDesktop::KWinDesktop(sd_bus* bus, Api api) : ListedDesktop(kTraits), bus_(bu
 }
 
 KWinDesktop::~KWinDesktop() {
+    if (report_.held != nullptr) Answer("");
+    if (waiting_) Unload(*waiting_, false);
     if (watching_) Unload(*watching_, false);
     if (!folder_.empty()) rmdir(folder_.c_str());
     sd_bus_flush_close_unref(bus_);
 }
 
-std::vector<DesktopWindow> KWinDesktop::Run(const std::string& script, bool keep) {
+std::vector<DesktopWindow> KWinDesktop::Run(const std::string& script, bool hold) {
     if (folder_.empty()) Unanswered("get a script: no folder could be made for it");
     const int number = scripts_run_++;
     Loaded loaded{folder_ + "/" + std::to_string(number) + ".js",
@@ -96,6 +108,7 @@ std::vector<DesktopWindow> KWinDesktop::Run(const std::string& script, bool keep
         Unanswered("get a script: it could not be written");
     }
     report_.arrived = false;
+    report_.hold = hold;
     std::int32_t id = -1;
     bool ran = bus::Call(bus_, kKWin, "/Scripting", "org.kde.kwin.Scripting", "loadScript", "ss",
                          &id, loaded.path.c_str(), loaded.name.c_str()) &&
@@ -104,8 +117,22 @@ std::vector<DesktopWindow> KWinDesktop::Run(const std::string& script, bool keep
         ran = bus::Call(bus_, kKWin, ScriptObject(api_, id), "org.kde.kwin.Script", "run", "",
                         nullptr);
     }
+    if (ran) Await();
+    if (report_.held != nullptr) {
+        held_since_ = std::chrono::steady_clock::now();
+        waiting_ = std::move(loaded);
+    } else if (report_.arrived && WatchesFrames(report_.text)) {
+        watching_ = std::move(loaded);
+    } else {
+        Unload(loaded, true);
+    }
+    if (!ran) Unanswered("run quindarvel's script (org.kde.kwin.Scripting)");
+    return TakeReport();
+}
+
+void KWinDesktop::Await() {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (ran && !report_.arrived) {
+    while (!report_.arrived) {
         const int r = sd_bus_process(bus_, nullptr);
         if (r < 0) break;
         if (r > 0) continue;
@@ -113,17 +140,19 @@ std::vector<DesktopWindow> KWinDesktop::Run(const std::string& script, bool keep
         if (left <= std::chrono::steady_clock::duration::zero()) break;
         sd_bus_wait(bus_, std::chrono::duration_cast<std::chrono::microseconds>(left).count());
     }
-    const bool watching = keep && ran && report_.arrived && WatchesFrames(report_.text);
-    if (watching) {
-        watching_ = std::move(loaded);
-    } else {
-        Unload(loaded, true);
-    }
-    if (!ran) Unanswered("run quindarvel's script (org.kde.kwin.Scripting)");
+}
+
+std::vector<DesktopWindow> KWinDesktop::TakeReport() {
     if (!report_.arrived) Unanswered("report back from quindarvel's script in time");
     auto windows = ReadReport(report_.text);
     if (!windows) Unanswered("report the windows in a form quindarvel reads");
     return std::move(*windows);
+}
+
+void KWinDesktop::Answer(const std::string& answer) {
+    sd_bus_reply_method_return(report_.held, "s", answer.c_str());
+    report_.held = sd_bus_message_unref(report_.held);
+    sd_bus_flush(bus_);
 }
 
 void KWinDesktop::Unload(const Loaded& loaded, bool answered) {
@@ -150,7 +179,14 @@ void KWinDesktop::StopWatching() {
 // While the placing script watches the placed windows, a reading is its latest report:
 // no script need be run for it.
 std::vector<DesktopWindow> KWinDesktop::List() {
-    if (!watching_) return Run(ListScript(api_, service_), false);
+    if (!watching_) {
+        if (waiting_) {  // never twice: the held report is the list
+            Answer("");
+            Unload(*waiting_, true);
+            waiting_.reset();
+        }
+        return Run(ListScript(api_, service_), true);
+    }
     while (sd_bus_process(bus_, nullptr) > 0) {
     }
     auto windows = ReadReport(report_.text);
@@ -161,8 +197,23 @@ std::vector<DesktopWindow> KWinDesktop::List() {
 // KWin gives a window the frame geometry a script sets, as it is set; the script reports
 // the windows once it has set them, and as their programs answer.
 std::vector<DesktopWindow> KWinDesktop::Place(const std::vector<IdPlacement>& placements) {
+    // The listing script makes them, no other script loaded and run, while KWin still
+    // waits for the answer to its report (a call it gives up on after 25 seconds).
+    if (waiting_ && report_.held != nullptr &&
+        std::chrono::steady_clock::now() - held_since_ < kHeldAnswered) {
+        report_.arrived = false;
+        Answer(PlacementsJson(placements));
+        Await();
+        if (report_.arrived && WatchesFrames(report_.text)) {
+            watching_ = std::move(waiting_);
+        } else {
+            Unload(*waiting_, true);
+        }
+        waiting_.reset();
+        return TakeReport();
+    }
     StopWatching();
-    return Run(PlaceScript(api_, service_, placements), true);
+    return Run(PlaceScript(api_, service_, placements), false);
 }
 
 const DesktopRow kRow = {"kwin",         "KDE Plasma", true,   ConnectInWaylandSession<KWinDesktop>,

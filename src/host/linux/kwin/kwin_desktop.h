@@ -1,11 +1,13 @@
 // KWin (KDE Plasma on Wayland): KWin runs small scripts of quindarvel's, loaded over
 // the session bus, which read the windows and set frame geometries and report back by
 // calling a method exported on quindarvel's own bus connection. A listed desktop:
-// placements are held until the end of the run, then made by one script (a script
-// costs a round trip of milliseconds), which stays loaded and reports each change of a
+// placements are held until the end of the run. One script a run (a script costs
+// KWin milliseconds to load and run) lists the windows, waits for the answer to its
+// report, makes the placements it holds, and stays loaded, reporting each change of a
 // placed window's frame, so that waiting for the windows runs no more scripts.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,13 +17,17 @@
 #include "host/linux/listed_desktop.h"
 
 struct sd_bus;
+struct sd_bus_message;
 
 namespace quindarvel::kwin {
 
-// What the last script reported.
+// What the last script reported. The call of a report the run answers later (a
+// listing's, answered with the placements), held unanswered once `hold` asks for it.
 struct ScriptReport {
     std::string text;
     bool arrived = false;
+    bool hold = false;
+    sd_bus_message* held = nullptr;
 };
 
 class KWinDesktop final : public ListedDesktop {
@@ -44,9 +50,17 @@ private:
         std::string name;
     };
     // Has KWin run the script and returns the windows it first reported; raises a
-    // Failure when KWin doesn't. The script is unloaded then, unless `keep` asks for it
-    // to stay and it says it watches the windows it placed.
-    std::vector<DesktopWindow> Run(const std::string& script, bool keep);
+    // Failure when KWin doesn't. `hold` holds its report's call unanswered (a listing,
+    // which then waits for its placements). The script is unloaded then, unless its
+    // report is held or it says it watches the windows it placed.
+    std::vector<DesktopWindow> Run(const std::string& script, bool hold);
+    // Waits, within the patience, for a report to arrive.
+    void Await();
+    // The windows of the report that arrived; raises a Failure when none did or it is no
+    // list of windows.
+    std::vector<DesktopWindow> TakeReport();
+    // Answers the listing's held report, with `answer` (placements, or nothing).
+    void Answer(const std::string& answer);
     // Has KWin unload the script; waits for its answer only when `answered` asks for it
     // (KWin answers once it is done with what it was doing, often a frame: milliseconds
     // that a run asking nothing more of KWin needn't wait).
@@ -59,8 +73,10 @@ private:
     std::string service_;  // quindarvel's unique name on the bus
     std::string folder_;   // where script files are written for KWin to read
     int scripts_run_ = 0;
-    Api api_;                         // as KWin's version says
-    ScriptReport report_;             // filled in by the bus callback, the latest report
+    Api api_;                        // as KWin's version says
+    ScriptReport report_;            // filled in by the bus callback, the latest report
+    std::optional<Loaded> waiting_;  // the listing script, while its report is held
+    std::chrono::steady_clock::time_point held_since_;
     std::optional<Loaded> watching_;  // the placing script, while it watches
 };
 

@@ -66,37 +66,41 @@ function quindarvelWindows() {
     }
     return out;
 }
-function quindarvelReport(service) {
-    callDBus(service, "/quindarvel", "org.quindarvel.Report", "Report",
-             JSON.stringify(quindarvelWindows()));
-}
-)js";
-
-// Gives each window named its frame geometry, then reports the windows, and again each
-// time a placed window's frame changes (its program's answer) until it is unloaded;
-// the report says whether every placed window could be watched.
-constexpr const char* kPlacing = R"js((function () {
-    var list = quindarvelAll(), placed = [], watching = true;
+// Gives each window named in `placed` (by id) its frame geometry, then reports the
+// windows, and again each time a placed window's frame changes (its program's answer)
+// until the script is unloaded; the report says whether every placed window could be
+// watched.
+function quindarvelPlace(service, placed) {
+    var list = quindarvelAll(), moved = [], watching = true;
     for (var i = 0; i < list.length; ++i) {
         var id = String(list[i].internalId);
-        if (Object.prototype.hasOwnProperty.call(quindarvelPlaced, id)) {
-            list[i].frameGeometry = quindarvelPlaced[id];
-            placed.push(list[i]);
+        if (Object.prototype.hasOwnProperty.call(placed, id)) {
+            list[i].frameGeometry = placed[id];
+            moved.push(list[i]);
         }
     }
     function report() {
-        callDBus(quindarvelService, "/quindarvel", "org.quindarvel.Report", "Report",
+        callDBus(service, "/quindarvel", "org.quindarvel.Report", "Report",
                  JSON.stringify({watching: watching, windows: quindarvelWindows()}));
     }
-    for (var j = 0; j < placed.length; ++j) {
+    for (var j = 0; j < moved.length; ++j) {
         try {
-            placed[j].frameGeometryChanged.connect(report);
+            moved[j].frameGeometryChanged.connect(report);
         } catch (e) {
             watching = false;
         }
     }
     report();
-})();
+}
+// Reports the windows; the answer is the placements to make then, as JSON text (none
+// when empty).
+function quindarvelReport(service) {
+    callDBus(service, "/quindarvel", "org.quindarvel.Report", "Report",
+             JSON.stringify(quindarvelWindows()), function (placements) {
+        if (typeof placements === "string" && placements !== "")
+            quindarvelPlace(service, JSON.parse(placements));
+    });
+}
 )js";
 
 std::string Listing(Api api) {
@@ -166,8 +170,15 @@ std::string PlaceScript(Api api, std::string_view service,
                       ", y: " + std::to_string(p.y) + ", width: " + std::to_string(p.cx) +
                       ", height: " + std::to_string(p.cy) + "},\n";
     }
-    return Listing(api) + "var quindarvelService = " + Literal(service) +
-           ";\nvar quindarvelPlaced = {\n" + geometries + "};\n" + kPlacing;
+    return Listing(api) + "quindarvelPlace(" + Literal(service) + ", {\n" + geometries + "});\n";
+}
+
+std::string PlacementsJson(const std::vector<IdPlacement>& placements) {
+    json all = json::object();
+    for (const auto& [id, p] : placements) {
+        all[id] = {{"x", p.x}, {"y", p.y}, {"width", p.cx}, {"height", p.cy}};
+    }
+    return all.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool WatchesFrames(std::string_view text) {

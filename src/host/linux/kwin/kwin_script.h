@@ -34,7 +34,9 @@ std::string ScriptObject(Api api, std::int32_t id);
 
 // Lists every window that isn't part of the desktop's own furniture (desktop, panels,
 // notifications and the like), top of the stacking order first. `service` is the bus
-// name to report to.
+// name to report to. The answer to its report is the placements to make then
+// (PlacementsJson), which it makes as PlaceScript does, or nothing: one script both
+// lists and places.
 std::string ListScript(Api api, std::string_view service);
 
 // Gives each window, named by KWin's internal id, its frame geometry, then reports the
@@ -44,6 +46,10 @@ std::string ListScript(Api api, std::string_view service);
 // {"watching": whether every placed window is watched, "windows": [...]}.
 std::string PlaceScript(Api api, std::string_view service,
                         const std::vector<IdPlacement>& placements);
+
+// The placements as a listing script takes them in the answer to its report: a JSON
+// object of each id's frame geometry.
+std::string PlacementsJson(const std::vector<IdPlacement>& placements);
 
 // Whether a report comes from a placing script that watches every placed window.
 bool WatchesFrames(std::string_view report);
