@@ -26,6 +26,7 @@ stage() {
     echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
 }
 
+stage "the packages the builds and tests need"
 QV_ROOT_LATER=1 scripts/install-deps.sh
 # The roots of Debian 13's and Debian's newest desktops, fetched side by side while the
 # builds run (a minute or two each on a fresh machine, nothing once built), niced as the
