@@ -18,12 +18,14 @@ cd "$(dirname "$0")/.."
 times=()
 stage_name=""
 stage_start=0
+# "== what (at M min S s)": when something starts, in a stage or a lane.
+mark() { echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 stage() {
     [ -z "$stage_name" ] || times+=("$(printf '%-44s %3d min %2d s' "$stage_name" \
         $(((SECONDS - stage_start) / 60)) $(((SECONDS - stage_start) % 60)))")
     stage_name=$*
     stage_start=$SECONDS
-    echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+    mark "$*"
 }
 
 stage "the packages the builds and tests need"
@@ -82,10 +84,10 @@ build linux
 # sanitizers and fuzzing run beside them.
 other_builds() {
     for preset in win32 win64 native sanitize fuzz; do
-        echo "== build $preset (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+        mark "build $preset"
         build "$preset"
     done
-    echo "== unit tests under the sanitizers, fuzzing (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+    mark "unit tests under the sanitizers, fuzzing"
     ctest --preset sanitize -j"$jobs"
     ctest --preset fuzz
 }
@@ -119,13 +121,13 @@ cat build/native-tests.log
 # niced lane of the demo's pictures (made, and checked as PNGs of their sizes) and the
 # release, built twice from clean clones to show that it is reproducible.
 pictures_and_release() {
-    echo "== the demo's pictures (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+    mark "the demo's pictures"
     local pictures
     pictures=$(mktemp -d)
     scripts/demo.sh --pictures "$pictures" >/dev/null
     tests/check_pictures.sh "$pictures"
     rm -rf "$pictures"
-    echo "== release, built twice from clean clones (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+    mark "release, built twice from clean clones"
     tests/release_reproducible.sh
 }
 stage "GNOME Shell's tests beside the pictures and the release"

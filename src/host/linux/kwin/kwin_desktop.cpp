@@ -176,15 +176,18 @@ void KWinDesktop::StopWatching() {
     }
 }
 
+void KWinDesktop::StopWaiting() {
+    if (!waiting_) return;
+    if (report_.held != nullptr) Answer("");
+    Unload(*waiting_, true);
+    waiting_.reset();
+}
+
 // While the placing script watches the placed windows, a reading is its latest report:
 // no script need be run for it.
 std::vector<DesktopWindow> KWinDesktop::List() {
     if (!watching_) {
-        if (waiting_) {  // never twice: the held report is the list
-            Answer("");
-            Unload(*waiting_, true);
-            waiting_.reset();
-        }
+        StopWaiting();
         return Run(ListScript(api_, service_), true);
     }
     while (sd_bus_process(bus_, nullptr) > 0) {
@@ -212,6 +215,7 @@ std::vector<DesktopWindow> KWinDesktop::Place(const std::vector<IdPlacement>& pl
         waiting_.reset();
         return TakeReport();
     }
+    StopWaiting();
     StopWatching();
     return Run(PlaceScript(api_, service_, placements), false);
 }

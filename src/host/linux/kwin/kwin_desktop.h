@@ -65,6 +65,9 @@ private:
     // (KWin answers once it is done with what it was doing, often a frame: milliseconds
     // that a run asking nothing more of KWin needn't wait).
     void Unload(const Loaded& loaded, bool answered);
+    // Answers the listing script waiting for its placements, if one waits, with none,
+    // and unloads it.
+    void StopWaiting();
     // Unloads the placing script that watches its windows, if one does, and takes in
     // the reports it sent before, so that none is taken for a later script's.
     void StopWatching();
