@@ -224,10 +224,10 @@ TEST(KWinScript, NamesAndIdsStayInsideTheirQuotes) {
     const std::string place =
         PlaceScript(Api::kKWin6, ":1.42", {{id, {-40, 12, 781, 625}}, {"{y}", {1, 2, 3, 4}}});
     EXPECT_NE(
-        place.find(R"("{x\"); workspace.slay(\"}\\": {x: -40, y: 12, width: 781, height: 625},)"),
+        place.find(R"("{x\"); workspace.slay(\"}\\":{"height":625,"width":781,"x":-40,"y":12})"),
         std::string::npos)
         << place;
-    EXPECT_NE(place.find(R"("{y}": {x: 1, y: 2, width: 3, height: 4},)"), std::string::npos);
+    EXPECT_NE(place.find(R"("{y}":{"height":4,"width":3,"x":1,"y":2})"), std::string::npos);
     EXPECT_NE(place.find(R"(quindarvelPlace(":1.42", {)"), std::string::npos) << place;
     const std::string list = ListScript(Api::kKWin5, ":1.\"7");
     EXPECT_NE(list.find(R"(quindarvelReport(":1.\"7"))"), std::string::npos) << list;
@@ -249,8 +249,9 @@ TEST(KWinScript, PlacementsAnsweredToTheListingReadBackAsSent) {
 // An id of bytes that are no UTF-8 (which KWin never gives) still makes a script.
 TEST(KWinScript, AnIdOfStrayBytesStillMakesAScript) {
     const std::string place = PlaceScript(Api::kKWin5, ":1.42", {{"{\xFF}", {1, 2, 3, 4}}});
-    EXPECT_NE(place.find("\"{\xEF\xBF\xBD}\": {x: 1, y: 2, width: 3, height: 4},"),
-              std::string::npos);
+    EXPECT_NE(place.find("\"{\xEF\xBF\xBD}\":{\"height\":4,\"width\":3,\"x\":1,\"y\":2}"),
+              std::string::npos)
+        << place;
 }
 
 }  // namespace

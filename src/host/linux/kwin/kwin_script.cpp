@@ -164,13 +164,9 @@ std::string ListScript(Api api, std::string_view service) {
 
 std::string PlaceScript(Api api, std::string_view service,
                         const std::vector<IdPlacement>& placements) {
-    std::string geometries;
-    for (const auto& [id, p] : placements) {
-        geometries += "    " + Literal(id) + ": {x: " + std::to_string(p.x) +
-                      ", y: " + std::to_string(p.y) + ", width: " + std::to_string(p.cx) +
-                      ", height: " + std::to_string(p.cy) + "},\n";
-    }
-    return Listing(api) + "quindarvelPlace(" + Literal(service) + ", {\n" + geometries + "});\n";
+    // JSON is JavaScript: the placements as a listing script is answered with them.
+    return Listing(api) + "quindarvelPlace(" + Literal(service) + ", " +
+           PlacementsJson(placements) + ");\n";
 }
 
 std::string PlacementsJson(const std::vector<IdPlacement>& placements) {
