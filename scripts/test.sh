@@ -31,8 +31,8 @@ stage() {
 stage "the packages the builds and tests need"
 QV_ROOT_LATER=1 scripts/install-deps.sh
 # The roots of Debian 13's and Debian's newest desktops, fetched side by side while the
-# builds run (a minute or two each on a fresh machine, nothing once built), niced as the
-# lanes below are, since the X11 tests run meanwhile; the Wayland tests wait for them.
+# builds run (minutes each on a fresh machine, nothing once built), niced as the lane
+# below is, so that the builds are slowed the least; the desktops' tests wait for them.
 mkdir -p build
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -56,8 +56,8 @@ build() {
     cmake --build --preset "$1" -j"$jobs"
 }
 # A lane: work that runs beside a stage's tests, niced, so that the tests (which time
-# how soon programs answer, but compute little) are never kept waiting by it. Its
-# output goes to a log, shown once it is done; it failing fails the run.
+# how soon programs answer, but compute little) are kept waiting by it as little as
+# can be. Its output goes to a log, shown once it is done; it failing fails the run.
 lane_pid=""
 lane_log=""
 lane() {
@@ -78,31 +78,24 @@ lane_done() {
     fi
 }
 
-stage "build linux"
-build linux
-# The X11 tests need only the Linux build: the other builds, the unit tests under the
-# sanitizers and fuzzing run beside them.
-other_builds() {
-    for preset in win32 win64 native sanitize fuzz; do
-        mark "build $preset"
-        build "$preset"
-    done
-    mark "unit tests under the sanitizers, fuzzing"
-    ctest --preset sanitize -j"$jobs"
-    ctest --preset fuzz
-}
-stage "X11 tests beside the other builds"
-lane other-builds other_builds
-x11_status=0
-ctest --preset linux -j"$jobs" -L x11 || x11_status=$?
-lane_done
-[ "$x11_status" -eq 0 ] || exit 1
+for preset in linux win32 win64 native sanitize fuzz; do
+    stage "build $preset"
+    build "$preset"
+done
 
+stage "unit tests under the sanitizers, fuzzing"
+ctest --preset sanitize -j"$jobs"
+ctest --preset fuzz
 if ! wait "$root_builder"; then
     cat build/newer-desktops.log >&2
     exit 1
 fi
 cat build/newer-desktops.log
+# The X11 tests on their own, once the roots are in: work beside them, even niced (a
+# build, a root being fetched), now and then made pekwm miss a window's placement.
+stage "X11 tests"
+ctest --preset linux -j"$jobs" -L x11
+
 # The Windows executables under Wine (on X displays of their own, after the X11 tests:
 # with several X servers starting and stopping at once, a display that had just
 # answered was now and then out of reach) beside the Linux build's sway, KWin and
